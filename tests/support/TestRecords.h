@@ -1,0 +1,102 @@
+// Records, streams and files built in code for the tests.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include "ruv/RecordFormat.h"
+
+namespace testing_support {
+
+// A sealed, plain record of the given type with the format magic, signature,
+// type code and a title; every other byte zero.
+inline ruv::Bytes MakeValidRecord(int type, std::size_t size = 0) {
+  ruv::Bytes image(size ? size : ruv::TypeSize(type), 0);
+  ruv::WriteU32(image, ruv::kOffsetMagic, ruv::kFormatMagic);
+  std::memcpy(image.data() + ruv::kOffsetSignature, ruv::kSignature, sizeof ruv::kSignature);
+  image[ruv::kOffsetType] = static_cast<std::uint8_t>(type);
+  ruv::WriteText(image, ruv::kSlotTitle, "fixture");
+  ruv::SealRecord(image, type);
+  return image;
+}
+
+// An LZ stream of the plain variant (0x10) holding data as literals only.
+inline ruv::Bytes LiteralStream(const ruv::Bytes& data, std::uint8_t typeByte = 0x10) {
+  ruv::Bytes s{typeByte, static_cast<std::uint8_t>(data.size()),
+               static_cast<std::uint8_t>(data.size() >> 8),
+               static_cast<std::uint8_t>(data.size() >> 16)};
+  for (std::size_t i = 0; i < data.size(); i += 8) {
+    s.push_back(0);  // eight literals
+    for (std::size_t j = i; j < i + 8 && j < data.size(); ++j) s.push_back(data[j]);
+  }
+  return s;
+}
+
+inline ruv::Bytes ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return ruv::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFileBytes(const std::filesystem::path& path, const ruv::Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh empty folder under the system's temporary folder, removed on
+// destruction.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kelvane-test-XXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Result of running a program: its standard output and exit status.
+struct RunResult {
+  std::string out;
+  int status = -1;
+};
+
+// Runs a shell command line in folder dir with standard input from
+// /dev/null, capturing standard output.
+inline RunResult RunCommand(const std::string& commandLine, const std::filesystem::path& dir = {}) {
+  std::string full = dir.empty() ? commandLine : "cd '" + dir.string() + "' && " + commandLine;
+  full += " </dev/null";
+  RunResult r;
+  std::FILE* p = ::popen(full.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int raw = ::pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+// Path of a built program, e.g. ProgramPath("tonarcs").
+inline std::string ProgramPath(const char* name) { return std::string(KELVANE_BIN_DIR) + "/" + name; }
+
+}  // namespace testing_support
