@@ -1,0 +1,154 @@
+// The pictures of a record image: where they lie, which object frames exist,
+// and drawing, importing and clearing them. Every function checks the image's
+// length and type before touching it and never reads or writes outside it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "picture/PictureCodec.h"
+#include "ruv/RecordFormat.h"
+
+namespace picture {
+
+// ---- Picture sizes -------------------------------------------------------
+
+inline constexpr int kBackgroundWidth = 192;
+inline constexpr int kBackgroundHeight = 128;
+inline constexpr int kPanelWidth = 192;
+inline constexpr int kPanelHeight = 128;
+inline constexpr int kObjectViewSide = 64;  // the object view is cleared over 64 x 64
+
+inline constexpr std::uint8_t kBackgroundClearByte = 0xEE;  // two white pixels
+inline constexpr std::uint8_t kPanelClearByte = 0x00;       // eight white pixels
+
+// ---- Object records ------------------------------------------------------
+// Offsets inside object record i (at ruv::kOffsetGameObjects + 136 * i) and
+// inside its animation entries.
+
+inline constexpr std::size_t kObjectSizeCode = 0;       // 0..3: side 16, 32, 48, 64
+inline constexpr std::size_t kObjectPresence = 1;       // non-zero: the object exists
+inline constexpr std::size_t kObjectAnimations = 0x15;  // first animation entry
+inline constexpr std::size_t kAnimationEntrySize = 28;
+inline constexpr std::size_t kAnimationFrameCount = 1;
+inline constexpr std::size_t kAnimationStartCells = 2;  // + f: start cell of frame f
+
+inline constexpr int kAnimationsPerObject = 4;
+inline constexpr int kFramesPerAnimation = 4;
+inline constexpr int kMaxSizeCode = 3;
+inline constexpr int kCellSide = 16;  // one 128-byte cell holds 16 x 16 pixels
+
+// Record offset of object record i (0..14) and of its animation entry a (0..3).
+constexpr std::size_t ObjectRecordOffset(int object) {
+  return ruv::kOffsetGameObjects + ruv::kGameObjectSize * static_cast<std::size_t>(object);
+}
+constexpr std::size_t AnimationEntryOffset(int object, int animation) {
+  return ObjectRecordOffset(object) + kObjectAnimations +
+         kAnimationEntrySize * static_cast<std::size_t>(animation);
+}
+
+// Record offset of picture cell n (0..255).
+constexpr std::size_t CellOffset(int cell) {
+  return ruv::kOffsetGameCells + ruv::kGameCellSize * static_cast<std::size_t>(cell);
+}
+
+// ---- Frame addressing ----------------------------------------------------
+
+inline constexpr int kNoImageIndex = -1;
+inline constexpr int kImageIndexCount = 240;  // 15 objects x 4 animations x 4 frames
+
+struct FrameAddress {
+  int object = 0;     // 0..14
+  int animation = 0;  // 0..3
+  int frame = 0;      // 0..3
+  friend constexpr bool operator==(const FrameAddress&, const FrameAddress&) = default;
+};
+
+// Object, animation and frame named by a tree image index (16 i + 4 a + f);
+// nullopt for -1 and any value outside 0..239.
+std::optional<FrameAddress> DecodeImageIndex(int imageIndex);
+
+// The image index 16 i + 4 a + f of a frame; the address must be in range.
+constexpr int EncodeImageIndex(FrameAddress address) {
+  return address.object * 16 + address.animation * 4 + address.frame;
+}
+
+// ---- Results -------------------------------------------------------------
+
+enum class PictureStatus {
+  Ok,
+  ImageTooShort,     // the image is shorter than its type's size
+  WrongType,         // the operation does not apply to this record type
+  Locked,            // lock flag set; imports refuse
+  NoSuchPicture,     // panel number or image index out of range
+  ObjectAbsent,      // the object's presence byte is 0
+  BadSizeCode,       // the object's size code is above 3
+  FrameBeyondCount,  // the frame index is not below the animation's frame count
+  FrameDoesNotFit,   // the frame's cells would run past cell 255
+};
+
+// ---- Frames --------------------------------------------------------------
+
+struct FrameInfo {
+  PictureStatus status = PictureStatus::NoSuchPicture;
+  int side = 0;       // S: 16, 32, 48 or 64 when status is Ok
+  int startCell = 0;  // first of the frame's (S/16)^2 cells when status is Ok
+};
+
+// Whether the frame named by imageIndex exists in a Game image: the object is
+// present with a size code of 3 or less and the frame is below its
+// animation's frame count. Ok gives S and the start cell; the cells need not
+// fit (see FrameCellsFit).
+FrameInfo LookupFrame(std::span<const std::uint8_t> image, int imageIndex);
+
+// True when an S x S frame (S a positive multiple of 16) starting at
+// startCell (0..255) ends at or before cell 255.
+bool FrameCellsFit(int startCell, int side);
+
+// ---- Rendering -----------------------------------------------------------
+// Each sets canvas to the picture as the view shows it, or leaves it
+// untouched and returns the cause.
+
+// The 192 x 128 background: white when its blank flag is set, else drawn
+// opaque.
+PictureStatus RenderBackground(std::span<const std::uint8_t> image, RgbCanvas& canvas);
+
+// The 192 x 128 picture of Manga panel k (0..3): drawn when its flag is set,
+// else white.
+PictureStatus RenderPanel(std::span<const std::uint8_t> image, int panel, RgbCanvas& canvas);
+
+// The S x S frame picture, opaque (index 0 shows as teal). A frame whose
+// cells run past cell 255 draws only the cells that exist; the pixels of the
+// missing cells count as index 0.
+PictureStatus RenderFramePicture(std::span<const std::uint8_t> image, int imageIndex, RgbCanvas& canvas);
+
+// The 24 x 24 tree icon of a frame: drawn over white with index 0 left
+// white, then MakeFrameIcon. Missing cells are handled as above.
+PictureStatus RenderFrameIcon(std::span<const std::uint8_t> image, int imageIndex, RgbCanvas& icon);
+
+// ---- Clear ---------------------------------------------------------------
+
+// Fills the background with 0xEE (all white) and sets its blank flag to 1.
+PictureStatus ClearBackground(std::span<std::uint8_t> image);
+
+// Fills Manga panel k (0..3) with 0 (all white) and sets its flag to 0.
+PictureStatus ClearPanel(std::span<std::uint8_t> image, int panel);
+
+// ---- Import --------------------------------------------------------------
+// Each takes the loaded bitmap at any size, anchors it at the top-left
+// corner and cuts or extends it with white to the picture's size. The image
+// is changed only when the result is Ok.
+
+// Background: nearest indices 1..14 into the background, blank flag 0.
+PictureStatus ImportBackground(std::span<std::uint8_t> image, const RgbCanvas& bitmap);
+
+// Manga panel k (0..3): black/white threshold into the panel, flag 1.
+PictureStatus ImportPanel(std::span<std::uint8_t> image, int panel, const RgbCanvas& bitmap);
+
+// Frame named by imageIndex: nearest indices 0..14 into its cells. Refuses a
+// frame that does not exist or whose cells do not fit (FrameDoesNotFit).
+PictureStatus ImportFrame(std::span<std::uint8_t> image, int imageIndex, const RgbCanvas& bitmap);
+
+}  // namespace picture
