@@ -22,5 +22,8 @@ test: build
 run: build
 	$(BUILD)/bin/tonarcs examples/sample.mml $(BUILD)/sample.ruv && echo "Record written to $(BUILD)/sample.ruv"
 
+fuzz:
+	@scripts/fuzz
+
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,44 @@
+// Feeds arbitrary bytes to every form of the LZ decoder and checks that the
+// forms agree with each other.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ruv/Lz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> input(data, size);
+
+  ruv::Bytes memOut;
+  std::size_t consumed = 0;
+  const ruv::LzStatus memStatus = ruv::LzDecompress(input, memOut, &consumed);
+  if (memStatus == ruv::LzStatus::Ok && consumed > size) std::abort();
+
+  // The file form must reach the same verdict and leave the position behind
+  // the bytes it consumed.
+  ruv::Bytes copy(data, data + size);
+  std::FILE* f = size ? ::fmemopen(copy.data(), size, "rb") : nullptr;
+  if (f) {
+    ruv::Bytes fileOut;
+    const ruv::LzStatus fileStatus = ruv::LzDecompressStream(f, fileOut);
+    if (fileStatus != memStatus) std::abort();
+    if (memStatus == ruv::LzStatus::Ok &&
+        (fileOut != memOut || std::ftell(f) != static_cast<long>(consumed)))
+      std::abort();
+    std::fclose(f);
+  }
+
+  // Record form: a header of 0x5A bytes, then the input as the body.
+  ruv::Bytes image(ruv::kHeaderSize, 0x5A);
+  image.insert(image.end(), data, data + size);
+  const ruv::Bytes before = image;
+  const bool ok = ruv::LzDecompressRecordBody(input, image);
+  if (ok != (memStatus == ruv::LzStatus::Ok)) std::abort();
+  if (ok) {
+    if (image.size() != ruv::kHeaderSize + memOut.size()) std::abort();
+    if (!std::equal(memOut.begin(), memOut.end(), image.begin() + ruv::kHeaderSize)) std::abort();
+  } else if (image != before) {
+    std::abort();
+  }
+  return 0;
+}
