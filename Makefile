@@ -22,6 +22,12 @@ test: build
 run: build
 	$(BUILD)/bin/tonarcs examples/sample.mml $(BUILD)/sample.ruv && echo "Record written to $(BUILD)/sample.ruv"
 
+bench: setup
+	@KELVANE_SETUP_EXTRA="libbenchmark-dev" scripts/setup
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKELVANE_BENCH=ON -DKELVANE_TESTS=OFF >/dev/null
+	@cmake --build build-bench -j$(JOBS)
+	build-bench/bench/suite_bench
+
 fuzz:
 	@scripts/fuzz
 

@@ -1,0 +1,27 @@
+// Shared pieces of the benchmark program.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace bench {
+
+struct Result {
+  double secondsPerIteration = 0;
+  double bytesPerSecond = 0;
+};
+using Results = std::map<std::string, Result>;
+
+// Registers the benchmarks of every file (each file has its own Register*).
+void RegisterLz();
+void RegisterTools();
+void RegisterEditor();
+void RegisterAll();
+
+// Removes the files the tool benchmarks made.
+void CleanupTools();
+
+// Prints the ratio table from the collected results.
+void PrintSummary(const Results& results);
+
+}  // namespace bench
