@@ -20,7 +20,7 @@ test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
 run: build
-	$(BUILD)/bin/tonarcs examples/sample.mml $(BUILD)/sample.ruv && echo "Record written to $(BUILD)/sample.ruv"
+	$(BUILD)/bin/kelvane $(BUILD)/examples/sample-game.ruv
 
 bench: setup
 	@KELVANE_SETUP_EXTRA="libbenchmark-dev" scripts/setup

@@ -1,0 +1,64 @@
+#include "EditorRules.h"
+
+#include <QFileInfo>
+
+#include "ruv/RecordFormat.h"
+
+namespace kelvane {
+
+QString CaptionText(const QString& filePath, int recordType, bool modified) {
+  QString caption = QStringLiteral("kelvane");
+  if (!filePath.isEmpty()) {
+    caption += QStringLiteral(" - ") + QFileInfo(filePath).fileName() + QStringLiteral(" <") +
+               QString::fromLatin1(ruv::TypeName(recordType)) + QStringLiteral(">");
+  }
+  if (modified) caption += QStringLiteral(" [*]");
+  return caption;
+}
+
+QString VerdictMessage(ruv::RecordVerdict verdict) {
+  switch (verdict) {
+    case ruv::RecordVerdict::Ok: return {};
+    case ruv::RecordVerdict::NotRuvFile: return QStringLiteral("Not RUV file");
+    case ruv::RecordVerdict::NotSupportedType: return QStringLiteral("Not supported type");
+    case ruv::RecordVerdict::BrokenSmall: return QStringLiteral("The file is broken (small)");
+    case ruv::RecordVerdict::CantDecompress: return QStringLiteral("Can't decompresse the file");
+    case ruv::RecordVerdict::BrokenCrc: return QStringLiteral("The file is broken (CRC)");
+    case ruv::RecordVerdict::Locked: return QStringLiteral("The file is locked");
+  }
+  return {};
+}
+
+QString BrandSuffix(int recordType, int brandItem) {
+  if (brandItem == 1 || brandItem == 3 || brandItem == 4) return {};
+  switch (recordType) {
+    case ruv::kTypeGame: return QStringLiteral("ソフト");
+    case ruv::kTypeRecord: return QStringLiteral("レコード");
+    case ruv::kTypeManga: return QStringLiteral("しゅっぱん");
+    default: return {};
+  }
+}
+
+QString BrandItemText(int item) {
+  static const char* const kItems[kBrandItemCount] = {
+      "ルミナード", "ミルテスタジオ", "ゴロンボー", "ぽかぽかソフト", "ルーメンソフト"};
+  if (item < 0 || item >= kBrandItemCount) return {};
+  return QString::fromUtf8(kItems[item]);
+}
+
+QString WithDefaultExtension(const QString& fileName, const QString& extension) {
+  if (fileName.isEmpty() || fileName.endsWith(QLatin1Char('/')) || QFileInfo(fileName).fileName().contains(QLatin1Char('.'))) return fileName;
+  return fileName + QLatin1Char('.') + extension;
+}
+
+QString LowerExtension(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : name.mid(dot).toLower();
+}
+
+QString AboutText() {
+  return QStringLiteral("kelvane version " KELVANE_VERSION "\nRecord editor for Tinkerloom items");
+}
+
+}  // namespace kelvane

@@ -1,0 +1,204 @@
+// Shared pieces of the editor tests: the one QApplication, scripted answers
+// to the editor's questions, a fixture that drives a real TForm1, and typing.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "Form1.h"
+#include "Prompts.h"
+#include "TestRecords.h"
+
+namespace editor_test {
+
+// The application object every widget test needs: made before the first
+// test and destroyed after the last, while Qt is still whole.
+class QtEnvironment final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "editor_tests";
+    static char* argv[] = {name, nullptr};
+    if (!app_) app_ = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { app_.reset(); }
+  static QApplication* App() { return app_.get(); }
+
+ private:
+  static inline std::unique_ptr<QApplication> app_;
+};
+
+inline ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+inline QApplication& TestApplication() {
+  EXPECT_NE(QtEnvironment::App(), nullptr);
+  return *QtEnvironment::App();
+}
+
+// Answers given in advance, and a log of every question asked.
+class ScriptedPrompts final : public kelvane::Prompts {
+ public:
+  struct Box {
+    QString text;
+    QString caption;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButton defaultButton;
+  };
+  struct Dialog {
+    QString title;
+    QString initialName;
+    QString filter;
+    QString defaultExtension;
+  };
+
+  // Answers to boxes with more than an OK button, in order.
+  std::deque<QMessageBox::StandardButton> answers;
+  // Names the dialogs return, in order; nullopt is a cancelled dialog.
+  std::deque<std::optional<QString>> openNames;
+  std::deque<std::optional<QString>> saveNames;
+
+  std::vector<Box> boxes;
+  std::vector<Dialog> openDialogs;
+  std::vector<Dialog> saveDialogs;
+
+  QMessageBox::StandardButton MessageBox(QWidget*, const QString& text, const QString& caption,
+                                         QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                         QMessageBox::StandardButton defaultButton) override {
+    boxes.push_back({text, caption, buttons, icon, defaultButton});
+    if (buttons == QMessageBox::Ok) return QMessageBox::Ok;
+    if (answers.empty()) {
+      ADD_FAILURE() << "unexpected question: " << text.toStdString();
+      return defaultButton;
+    }
+    const QMessageBox::StandardButton answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+
+  std::optional<QString> OpenFileName(QWidget*, const QString& title, const QString& initialName,
+                                      const QString& filter, const QString& defaultExtension) override {
+    openDialogs.push_back({title, initialName, filter, defaultExtension});
+    return Next(openNames, "open");
+  }
+
+  std::optional<QString> SaveFileName(QWidget*, const QString& title, const QString& initialName,
+                                      const QString& filter, const QString& defaultExtension) override {
+    saveDialogs.push_back({title, initialName, filter, defaultExtension});
+    return Next(saveNames, "save");
+  }
+
+  // Texts of the boxes shown so far, in order.
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const Box& box : boxes) texts.push_back(box.text.toStdString());
+    return texts;
+  }
+
+ private:
+  static std::optional<QString> Next(std::deque<std::optional<QString>>& names, const char* which) {
+    if (names.empty()) {
+      ADD_FAILURE() << "unexpected " << which << " dialog";
+      return std::nullopt;
+    }
+    const bool confirmed = names.front().has_value();
+    const QString name = confirmed ? *names.front() : QString();
+    names.pop_front();
+    if (!confirmed) return std::nullopt;
+    return name;
+  }
+};
+
+inline QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Types text into a widget key by key, as the keyboard (or an input method
+// for characters beyond ASCII) delivers it.
+inline void TypeText(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80)
+      QTest::keyClick(widget, c.toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+// Moves a drop-down's selection to item index with the arrow keys, as a user
+// at the keyboard does.
+inline void PickItem(QComboBox* combo, int index) {
+  for (int guard = 0; combo->currentIndex() > index && guard < 16; ++guard) QTest::keyClick(combo, Qt::Key_Up);
+  for (int guard = 0; combo->currentIndex() < index && guard < 16; ++guard) QTest::keyClick(combo, Qt::Key_Down);
+}
+
+// A real main window in a temporary folder, with scripted prompts.
+class EditorFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TestApplication(); }
+
+  void TearDown() override {
+    form_.reset();
+    EXPECT_TRUE(prompts_.answers.empty()) << "answers left unused";
+    EXPECT_TRUE(prompts_.openNames.empty()) << "open names left unused";
+    EXPECT_TRUE(prompts_.saveNames.empty()) << "save names left unused";
+  }
+
+  kelvane::TForm1& MakeForm(const QStringList& arguments = {}) {
+    form_ = std::make_unique<kelvane::TForm1>(prompts_, arguments);
+    form_->show();
+    return *form_;
+  }
+
+  kelvane::TForm1& Form() { return *form_; }
+
+  template <typename T>
+  T* Find(const char* name) {
+    T* found = form_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+
+  std::filesystem::path WriteRecord(const char* name, const ruv::Bytes& bytes) {
+    const std::filesystem::path path = dir_ / name;
+    testing_support::WriteFileBytes(path, bytes);
+    return path;
+  }
+
+  // File > Open... with the given answer to the open dialog.
+  void OpenThroughMenu(const std::filesystem::path& path) {
+    prompts_.openNames.push_back(Q(path));
+    Find<QAction>("KeyOpen")->trigger();
+  }
+
+  void Save() { Find<QAction>("KeySave")->trigger(); }
+
+  bool DocumentOpen() { return !Find<QTabWidget>("PageControl1")->isHidden(); }
+
+  const ruv::Bytes& Image() { return form_->Doc().Image; }
+
+  // Bytes of the image in [offset, offset + size).
+  ruv::Bytes ImageBytes(std::size_t offset, std::size_t size) {
+    return ruv::Bytes(Image().begin() + static_cast<std::ptrdiff_t>(offset),
+                      Image().begin() + static_cast<std::ptrdiff_t>(offset + size));
+  }
+
+  ScriptedPrompts prompts_;
+  testing_support::TempDir dir_;
+  std::unique_ptr<kelvane::TForm1> form_;
+};
+
+}  // namespace editor_test
