@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  bench::CleanupTools();
+  // Keep the packs when asked, for profiling the programs on them.
+  if (!std::getenv("KELVANE_BENCH_KEEP")) bench::CleanupTools();
   std::printf("\n");
   bench::PrintSummary(reporter.results());
   return 0;

@@ -20,9 +20,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Both sides of each comparison work in this folder. A memory file system
+// is preferred: on a disk, background writeback of earlier runs swamps the
+// few tens of milliseconds being measured.
 fs::path WorkDir() {
   static const fs::path dir = [] {
-    std::string tmpl = (fs::temp_directory_path() / "kelvane-bench-XXXXXX").string();
+    fs::path base = fs::temp_directory_path();
+    if (const char* env = std::getenv("KELVANE_BENCH_DIR")) {
+      base = env;
+    } else if (std::error_code ec; fs::is_directory("/dev/shm", ec)) {
+      base = "/dev/shm";
+    }
+    std::string tmpl = (base / "kelvane-bench-XXXXXX").string();
     return fs::path(::mkdtemp(tmpl.data()));
   }();
   return dir;

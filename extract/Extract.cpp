@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include "ruv/Lz.h"
 
 namespace delvek {
@@ -53,11 +56,49 @@ OpenedInput OpenInput(const char* argument, const std::filesystem::path& fallbac
 
 // ---- Whole run -----------------------------------------------------------
 
+namespace {
+
+// The regular file behind input, mapped read-only; empty when it can't be
+// mapped (a pipe, an empty file), and the caller reads instead.
+class MappedFile {
+ public:
+  explicit MappedFile(std::FILE* input) {
+    struct stat st;
+    const int fd = ::fileno(input);
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
+    void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) return;
+    ::madvise(p, static_cast<std::size_t>(st.st_size), MADV_SEQUENTIAL);
+    data_ = static_cast<const std::uint8_t*>(p);
+    size_ = static_cast<std::size_t>(st.st_size);
+  }
+  ~MappedFile() {
+    if (data_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+  explicit operator bool() const { return data_ != nullptr; }
+
+ private:
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
 ExtractStatus ExtractPack(std::FILE* input, RecordSink& sink) {
   std::uint8_t header[kPackHeaderSize];
   if (std::fread(header, 1, sizeof header, input) != sizeof header) return ExtractStatus::CantRead;
   switch (DetectFormat(header)) {
     case PackFormat::Plain: {
+      // Scanning the mapped file hands records to the sink without copying
+      // them through a read buffer first.
+      if (const MappedFile mapped(input); mapped) {
+        ScanPlainPack(mapped.bytes(), sink);
+        return ExtractStatus::Done;
+      }
       const PackReadFn read = [input](std::uint8_t* dst, std::size_t n) {
         return std::fread(dst, 1, n, input);
       };

@@ -122,8 +122,11 @@ std::uint32_t RecordExtent(std::span<const std::uint8_t> header) {
   return static_cast<std::uint32_t>(extent);
 }
 
-PlainScanEnd ScanPlainPack(const PackReadFn& read, RecordSink& sink) {
-  PackWindow window(read, kPackHeaderSize);
+namespace {
+
+// The scan itself, over any window that offers Get(pos, n).
+template <class Window>
+PlainScanEnd ScanWindow(Window& window, RecordSink& sink) {
   std::uint64_t p = kPackHeaderSize;
   for (;;) {
     const std::uint8_t* chunk = window.Get(p, kChunkSize);
@@ -146,16 +149,29 @@ PlainScanEnd ScanPlainPack(const PackReadFn& read, RecordSink& sink) {
   }
 }
 
+// A whole pack in memory: Get hands out pointers into it, copying nothing.
+class SpanWindow {
+ public:
+  explicit SpanWindow(std::span<const std::uint8_t> pack) : pack_(pack) {}
+  const std::uint8_t* Get(std::uint64_t pos, std::size_t n) const {
+    if (pos > pack_.size() || n > pack_.size() - pos) return nullptr;
+    return pack_.data() + pos;
+  }
+
+ private:
+  std::span<const std::uint8_t> pack_;
+};
+
+}  // namespace
+
+PlainScanEnd ScanPlainPack(const PackReadFn& read, RecordSink& sink) {
+  PackWindow window(read, kPackHeaderSize);
+  return ScanWindow(window, sink);
+}
+
 PlainScanEnd ScanPlainPack(std::span<const std::uint8_t> pack, RecordSink& sink) {
-  std::span<const std::uint8_t> rest =
-      pack.size() > kPackHeaderSize ? pack.subspan(kPackHeaderSize) : std::span<const std::uint8_t>();
-  const PackReadFn read = [&rest](std::uint8_t* dst, std::size_t n) {
-    n = std::min(n, rest.size());
-    std::copy_n(rest.data(), n, dst);
-    rest = rest.subspan(n);
-    return n;
-  };
-  return ScanPlainPack(read, sink);
+  SpanWindow window(pack);
+  return ScanWindow(window, sink);
 }
 
 std::size_t ScanImage(std::span<const std::uint8_t> image, RecordSink& sink) {

@@ -8,23 +8,32 @@ namespace ruv {
 namespace {
 
 // ---- Byte sources --------------------------------------------------------
+// A source hands the decoder its input as runs of bytes: Next() returns the
+// next run (empty at the end of the input) and Finish(p) says where in the
+// current run decoding stopped.
+
+struct Run {
+  const std::uint8_t* p;
+  const std::uint8_t* end;
+};
 
 class MemorySource {
  public:
   explicit MemorySource(std::span<const std::uint8_t> input)
-      : begin_(input.data()), p_(input.data()), end_(input.data() + input.size()) {}
+      : begin_(input.data()), rest_{input.data(), input.data() + input.size()} {}
 
-  bool Get(std::uint8_t& b) {
-    if (p_ == end_) return false;
-    b = *p_++;
-    return true;
+  Run Next() {
+    const Run run = rest_;
+    rest_.p = rest_.end;
+    return run;
   }
-  std::size_t Consumed() const { return static_cast<std::size_t>(p_ - begin_); }
+  void Finish(const std::uint8_t* p) { consumed_ = static_cast<std::size_t>(p - begin_); }
+  std::size_t Consumed() const { return consumed_; }
 
  private:
   const std::uint8_t* begin_;
-  const std::uint8_t* p_;
-  const std::uint8_t* end_;
+  Run rest_;
+  std::size_t consumed_ = 0;
 };
 
 // Reads ahead in blocks; Finish() seeks back over what was read but not
@@ -33,44 +42,72 @@ class FileSource {
  public:
   explicit FileSource(std::FILE* file) : file_(file) {}
 
-  bool Get(std::uint8_t& b) {
-    if (pos_ == len_ && !Refill()) return false;
-    b = buffer_[pos_++];
-    return true;
+  Run Next() {
+    len_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+    return {buffer_, buffer_ + len_};
   }
-  void Finish() {
-    if (pos_ < len_) std::fseek(file_, -static_cast<long>(len_ - pos_), SEEK_CUR);
-    pos_ = len_ = 0;
+  void Finish(const std::uint8_t* p) {
+    const std::size_t unread = len_ - static_cast<std::size_t>(p - buffer_);
+    if (unread > 0) std::fseek(file_, -static_cast<long>(unread), SEEK_CUR);
+    len_ = 0;
   }
 
  private:
-  bool Refill() {
-    len_ = std::fread(buffer_, 1, sizeof buffer_, file_);
-    pos_ = 0;
-    return len_ > 0;
-  }
-
   std::FILE* file_;
   std::uint8_t buffer_[16384];
-  std::size_t pos_ = 0;
   std::size_t len_ = 0;
+};
+
+// The input position of one decoding pass over a source. The hot loop copies
+// the pointer pair into locals (see DecodeItems) and hands it back here only
+// at a refill or at the end, since stores into the output may alias members.
+template <class Source>
+class Reader {
+ public:
+  explicit Reader(Source& src) : src_(src), run_(src.Next()) {}
+  ~Reader() { src_.Finish(run_.p); }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  bool Get(std::uint8_t& b) {
+    if (run_.p == run_.end && !Refill()) return false;
+    b = *run_.p++;
+    return true;
+  }
+  Run& run() { return run_; }
+  // Moves on to the next run; false at the end of the input.
+  bool Refill() {
+    run_ = src_.Next();
+    return run_.p != run_.end;
+  }
+
+ private:
+  Source& src_;
+  Run run_;
 };
 
 // ---- Decoding core -------------------------------------------------------
 
 template <class Source>
-LzStatus ReadHeader(Source& src, LzHeader* header) {
+LzStatus ReadHeader(Reader<Source>& in, LzHeader* header) {
   std::uint8_t h[4];
   for (auto& b : h)
-    if (!src.Get(b)) return LzStatus::ShortHeader;
+    if (!in.Get(b)) return LzStatus::ShortHeader;
   return LzParseHeader(h, header);
 }
 
 // Copies len bytes from disp bytes behind dst to dst, giving exactly what a
-// one-at-a-time copy gives when disp < len. Each memcpy moves a whole number
-// of periods, so source and destination never overlap.
-inline void CopyMatch(std::uint8_t* dst, std::size_t disp, std::size_t len) {
+// one-at-a-time copy gives when disp < len. room is the output space from dst
+// on (at least len). Each memcpy moves a whole number of periods, so source
+// and destination never overlap.
+inline void CopyMatch(std::uint8_t* dst, std::size_t disp, std::size_t len, std::size_t room) {
   const std::uint8_t* from = dst - disp;
+  if (disp >= 8 && len <= 64 && room >= len + 8) {
+    // Short references dominate real streams: 8-byte steps, each reading only
+    // bytes already written, may spill up to 7 bytes that later items overwrite.
+    for (std::size_t i = 0; i < len; i += 8) std::memcpy(dst + i, from + i, 8);
+    return;
+  }
   if (disp == 1) {
     std::memset(dst, *from, len);
     return;
@@ -84,14 +121,38 @@ inline void CopyMatch(std::uint8_t* dst, std::size_t disp, std::size_t len) {
 }
 
 template <class Source>
-LzStatus DecodeItems(Source& src, bool extended, std::uint8_t* out, std::size_t n) {
+LzStatus DecodeItems(Reader<Source>& in, bool extended, std::uint8_t* out, std::size_t n) {
+  const std::uint8_t* p = in.run().p;
+  const std::uint8_t* end = in.run().end;
+  auto get = [&](std::uint8_t& byte) {
+    if (p == end) {
+      in.run().p = p;
+      if (!in.Refill()) return false;
+      p = in.run().p;
+      end = in.run().end;
+    }
+    byte = *p++;
+    return true;
+  };
+  auto stop = [&](LzStatus status) {
+    in.run().p = p;
+    return status;
+  };
+
   std::size_t pos = 0;
   while (pos < n) {
     std::uint8_t flags;
-    if (!src.Get(flags)) return LzStatus::TruncatedInput;
+    if (!get(flags)) return stop(LzStatus::TruncatedInput);
+    // Eight literals in a row, with room on both sides: one copy.
+    if (flags == 0 && n - pos >= 8 && end - p >= 8) {
+      std::memcpy(out + pos, p, 8);
+      p += 8;
+      pos += 8;
+      continue;
+    }
     for (unsigned bit = 0x80; bit != 0 && pos < n; bit >>= 1) {
       std::uint8_t a;
-      if (!src.Get(a)) return LzStatus::TruncatedInput;
+      if (!get(a)) return stop(LzStatus::TruncatedInput);
       if ((flags & bit) == 0) {
         out[pos++] = a;
         continue;
@@ -99,29 +160,29 @@ LzStatus DecodeItems(Source& src, bool extended, std::uint8_t* out, std::size_t 
       std::uint8_t b = 0, c, d;
       std::size_t len;
       if (!extended) {
-        if (!src.Get(d)) return LzStatus::TruncatedInput;
+        if (!get(d)) return stop(LzStatus::TruncatedInput);
         len = (a >> 4) + 3u;
         c = a;
       } else if ((a >> 4) >= 2) {
-        if (!src.Get(d)) return LzStatus::TruncatedInput;
+        if (!get(d)) return stop(LzStatus::TruncatedInput);
         len = (a >> 4) + 1u;
         c = a;
       } else if ((a >> 4) == 0) {
-        if (!src.Get(c) || !src.Get(d)) return LzStatus::TruncatedInput;
+        if (!get(c) || !get(d)) return stop(LzStatus::TruncatedInput);
         len = ((a & 0xFu) << 4) + (c >> 4) + 17u;
       } else {
-        if (!src.Get(b) || !src.Get(c) || !src.Get(d)) return LzStatus::TruncatedInput;
+        if (!get(b) || !get(c) || !get(d)) return stop(LzStatus::TruncatedInput);
         len = ((a & 0xFu) << 12) + (std::size_t{b} << 4) + (c >> 4) + 273u;
       }
       const std::size_t disp = ((c & 0xFu) << 8 | d) + 1u;
-      if (disp > pos) return LzStatus::BadDisplacement;
+      if (disp > pos) return stop(LzStatus::BadDisplacement);
       // A reference that overshoots the declared size is cut there.
       len = std::min(len, n - pos);
-      CopyMatch(out + pos, disp, len);
+      CopyMatch(out + pos, disp, len, n - pos);
       pos += len;
     }
   }
-  return LzStatus::Ok;
+  return stop(LzStatus::Ok);
 }
 
 }  // namespace
@@ -151,17 +212,22 @@ LzStatus LzParseHeader(std::span<const std::uint8_t> input, LzHeader* header) {
 
 LzStatus LzDecompress(std::span<const std::uint8_t> input, Bytes& out, std::size_t* consumed) {
   MemorySource src(input);
-  LzHeader header;
-  if (LzStatus s = ReadHeader(src, &header); s != LzStatus::Ok) return s;
   Bytes result;
-  try {
-    result.resize(header.size);
-  } catch (const std::bad_alloc&) {
-    return LzStatus::OutOfMemory;
+  LzStatus status;
+  {
+    Reader<MemorySource> in(src);
+    LzHeader header;
+    status = ReadHeader(in, &header);
+    if (status == LzStatus::Ok) {
+      try {
+        result.resize(header.size);
+        status = DecodeItems(in, header.extended, result.data(), result.size());
+      } catch (const std::bad_alloc&) {
+        status = LzStatus::OutOfMemory;
+      }
+    }
   }
-  if (LzStatus s = DecodeItems(src, header.extended, result.data(), result.size());
-      s != LzStatus::Ok)
-    return s;
+  if (status != LzStatus::Ok) return status;
   if (consumed) *consumed = src.Consumed();
   out = std::move(result);
   return LzStatus::Ok;
@@ -169,18 +235,22 @@ LzStatus LzDecompress(std::span<const std::uint8_t> input, Bytes& out, std::size
 
 LzStatus LzDecompressStream(std::FILE* file, Bytes& out) {
   FileSource src(file);
-  LzHeader header;
-  LzStatus status = ReadHeader(src, &header);
   Bytes result;
-  if (status == LzStatus::Ok) {
-    try {
-      result.resize(header.size);
-      status = DecodeItems(src, header.extended, result.data(), result.size());
-    } catch (const std::bad_alloc&) {
-      status = LzStatus::OutOfMemory;
+  LzStatus status;
+  {
+    // The reader gives back the unused read-ahead when it goes out of scope.
+    Reader<FileSource> in(src);
+    LzHeader header;
+    status = ReadHeader(in, &header);
+    if (status == LzStatus::Ok) {
+      try {
+        result.resize(header.size);
+        status = DecodeItems(in, header.extended, result.data(), result.size());
+      } catch (const std::bad_alloc&) {
+        status = LzStatus::OutOfMemory;
+      }
     }
   }
-  src.Finish();
   if (status == LzStatus::Ok) out = std::move(result);
   return status;
 }
@@ -191,8 +261,9 @@ bool LzDecompressFile(std::FILE* file, Bytes& out) {
 
 LzStatus LzExpandRecordBody(std::span<const std::uint8_t> stream, Bytes& image) {
   MemorySource src(stream);
+  Reader<MemorySource> in(src);
   LzHeader header;
-  if (LzStatus s = ReadHeader(src, &header); s != LzStatus::Ok) return s;
+  if (LzStatus s = ReadHeader(in, &header); s != LzStatus::Ok) return s;
   if (image.size() < kHeaderSize) return LzStatus::ShortHeader;
   const Bytes::size_type oldSize = image.size();
   try {
@@ -202,7 +273,7 @@ LzStatus LzExpandRecordBody(std::span<const std::uint8_t> stream, Bytes& image) 
   }
   std::uint8_t* body = image.data() + kHeaderSize;
   std::fill_n(body, header.size, std::uint8_t{0});
-  LzStatus s = DecodeItems(src, header.extended, body, header.size);
+  LzStatus s = DecodeItems(in, header.extended, body, header.size);
   if (s != LzStatus::Ok) {
     // Give back the stored body so a failed expansion leaves the image as loaded.
     image.resize(oldSize);
