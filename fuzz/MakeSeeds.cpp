@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "TestRecords.h"
 #include "ruv/RecordFormat.h"
 
 namespace {
@@ -22,32 +23,14 @@ void Write(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-Bytes Header(std::uint8_t type, std::uint32_t n) {
-  return {type, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-          static_cast<std::uint8_t>(n >> 16)};
-}
+using testing_support::LiteralStream;
 
-Bytes Cat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+Bytes Header(std::uint8_t type, std::uint32_t n) { return testing_support::StreamHeader(type, n); }
 
-// Literals only, type byte as given.
-Bytes LiteralStream(const Bytes& data, std::uint8_t type) {
-  Bytes s = Header(type, static_cast<std::uint32_t>(data.size()));
-  for (std::size_t i = 0; i < data.size(); i += 8) {
-    s.push_back(0);
-    for (std::size_t j = i; j < i + 8 && j < data.size(); ++j) s.push_back(data[j]);
-  }
-  return s;
-}
+Bytes Cat(Bytes a, const Bytes& b) { return testing_support::Concat(std::move(a), b); }
 
 Bytes Record(int type) {
-  Bytes r(ruv::TypeSize(type), 0);
-  ruv::WriteU32(r, ruv::kOffsetMagic, ruv::kFormatMagic);
-  std::memcpy(r.data() + ruv::kOffsetSignature, ruv::kSignature, sizeof ruv::kSignature);
-  r[ruv::kOffsetType] = static_cast<std::uint8_t>(type);
-  ruv::WriteText(r, ruv::kSlotTitle, "seed");
+  Bytes r = testing_support::MakeValidRecord(type);
   for (std::size_t i = 256; i < r.size(); i += 97) r[i] = static_cast<std::uint8_t>(i);
   ruv::SealRecord(r, type);
   return r;

@@ -210,49 +210,41 @@ LzStatus LzParseHeader(std::span<const std::uint8_t> input, LzHeader* header) {
   return LzStatus::Ok;
 }
 
-LzStatus LzDecompress(std::span<const std::uint8_t> input, Bytes& out, std::size_t* consumed) {
-  MemorySource src(input);
+namespace {
+
+// Header, a fresh n-byte buffer, the items; out is set only on success. The
+// reader hands unused input back to the source when it goes out of scope.
+template <class Source>
+LzStatus DecodeWhole(Source& src, Bytes& out) {
   Bytes result;
-  LzStatus status;
   {
-    Reader<MemorySource> in(src);
+    Reader<Source> in(src);
     LzHeader header;
-    status = ReadHeader(in, &header);
-    if (status == LzStatus::Ok) {
-      try {
-        result.resize(header.size);
-        status = DecodeItems(in, header.extended, result.data(), result.size());
-      } catch (const std::bad_alloc&) {
-        status = LzStatus::OutOfMemory;
-      }
+    if (LzStatus s = ReadHeader(in, &header); s != LzStatus::Ok) return s;
+    try {
+      result.resize(header.size);
+    } catch (const std::bad_alloc&) {
+      return LzStatus::OutOfMemory;
     }
+    if (LzStatus s = DecodeItems(in, header.extended, result.data(), result.size()); s != LzStatus::Ok)
+      return s;
   }
-  if (status != LzStatus::Ok) return status;
-  if (consumed) *consumed = src.Consumed();
   out = std::move(result);
   return LzStatus::Ok;
 }
 
+}  // namespace
+
+LzStatus LzDecompress(std::span<const std::uint8_t> input, Bytes& out, std::size_t* consumed) {
+  MemorySource src(input);
+  const LzStatus status = DecodeWhole(src, out);
+  if (status == LzStatus::Ok && consumed) *consumed = src.Consumed();
+  return status;
+}
+
 LzStatus LzDecompressStream(std::FILE* file, Bytes& out) {
   FileSource src(file);
-  Bytes result;
-  LzStatus status;
-  {
-    // The reader gives back the unused read-ahead when it goes out of scope.
-    Reader<FileSource> in(src);
-    LzHeader header;
-    status = ReadHeader(in, &header);
-    if (status == LzStatus::Ok) {
-      try {
-        result.resize(header.size);
-        status = DecodeItems(in, header.extended, result.data(), result.size());
-      } catch (const std::bad_alloc&) {
-        status = LzStatus::OutOfMemory;
-      }
-    }
-  }
-  if (status == LzStatus::Ok) out = std::move(result);
-  return status;
+  return DecodeWhole(src, out);
 }
 
 bool LzDecompressFile(std::FILE* file, Bytes& out) {

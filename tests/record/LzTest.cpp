@@ -11,15 +11,9 @@ using ruv::LzStatus;
 
 namespace {
 
-Bytes Header(std::uint8_t type, std::uint32_t n) {
-  return {type, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-          static_cast<std::uint8_t>(n >> 16)};
-}
+Bytes Header(std::uint8_t type, std::uint32_t n) { return testing_support::StreamHeader(type, n); }
 
-Bytes Cat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+Bytes Cat(Bytes a, const Bytes& b) { return testing_support::Concat(std::move(a), b); }
 
 struct Case {
   const char* name;

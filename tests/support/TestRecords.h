@@ -31,11 +31,21 @@ inline ruv::Bytes MakeValidRecord(int type, std::size_t size = 0) {
   return image;
 }
 
+// The 4-byte header of an LZ stream: type byte, then n as 24 bits.
+inline ruv::Bytes StreamHeader(std::uint8_t typeByte, std::size_t n) {
+  return {typeByte, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+          static_cast<std::uint8_t>(n >> 16)};
+}
+
+// a followed by b.
+inline ruv::Bytes Concat(ruv::Bytes a, const ruv::Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 // An LZ stream of the plain variant (0x10) holding data as literals only.
 inline ruv::Bytes LiteralStream(const ruv::Bytes& data, std::uint8_t typeByte = 0x10) {
-  ruv::Bytes s{typeByte, static_cast<std::uint8_t>(data.size()),
-               static_cast<std::uint8_t>(data.size() >> 8),
-               static_cast<std::uint8_t>(data.size() >> 16)};
+  ruv::Bytes s = StreamHeader(typeByte, data.size());
   for (std::size_t i = 0; i < data.size(); i += 8) {
     s.push_back(0);  // eight literals
     for (std::size_t j = i; j < i + 8 && j < data.size(); ++j) s.push_back(data[j]);
@@ -96,7 +106,9 @@ inline RunResult RunCommand(const std::string& commandLine, const std::filesyste
   return r;
 }
 
+#ifdef KELVANE_BIN_DIR
 // Path of a built program, e.g. ProgramPath("tonarcs").
 inline std::string ProgramPath(const char* name) { return std::string(KELVANE_BIN_DIR) + "/" + name; }
+#endif
 
 }  // namespace testing_support
