@@ -1,16 +1,19 @@
 #include "Form1.h"
 
 #include <algorithm>
+#include <span>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -30,7 +33,9 @@
 #include "EditorRules.h"
 #include "GeneralErrorHandler.h"
 #include "OneLineMemo.h"
+#include "PaintCanvas.h"
 #include "Prompts.h"
+#include "picture/PictureRecord.h"
 #include "ruv/RecordCheck.h"
 
 namespace kelvane {
@@ -39,17 +44,20 @@ namespace {
 
 constexpr int kClientWidth = 410;
 constexpr int kClientHeight = 305;
-constexpr int kPictureWidth = 192;
-constexpr int kPictureHeight = 128;
-constexpr int kObjectViewSide = 64;
-constexpr int kObjectCount = 15;
-constexpr int kAnimationCount = 4;
-constexpr int kFrameCount = 4;
+constexpr int kPictureWidth = picture::kBackgroundWidth;
+constexpr int kPictureHeight = picture::kBackgroundHeight;
+constexpr int kObjectViewSide = picture::kObjectViewSide;
+constexpr int kTreeIndent = 27;
+constexpr int kPanelWidth = kPictureWidth + 2;  // the picture inside a lowered bevel
+constexpr int kPanelHeight = kPictureHeight + 2;
+constexpr int kPaintBackground = -1;  // paint target of ImageBack
+constexpr int kPaintNothing = 0;      // paint target of ImageObj with no node chosen
 
 // Page order of PageControl1.
 enum Page { kPageGame, kPageManga, kPageMusic, kPageAI, kPageSetting, kPageCount };
 
 const QString kRecordFilter = QStringLiteral("Tinkerloom Files (*.ruv)");
+const QString kBitmapFilter = QStringLiteral("Bitmap Files (*.bmp)");
 
 QFont WindowFont() {
   QFont font(QStringLiteral("IPAPGothic"));
@@ -86,10 +94,15 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left,
   return label;
 }
 
-QImage WhiteBitmap(int width, int height) {
-  QImage bitmap(width, height, QImage::Format_RGB32);
-  bitmap.fill(Qt::white);
-  return bitmap;
+QString FromUtf8(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+// The icon of an image-list entry; the selected row shows the same picture.
+QIcon FrameIcon(const picture::RgbCanvas& canvas) {
+  const QPixmap pixmap = QPixmap::fromImage(CanvasToImage(canvas));
+  QIcon icon;
+  icon.addPixmap(pixmap, QIcon::Normal);
+  icon.addPixmap(pixmap, QIcon::Selected);
+  return icon;
 }
 
 // Reads the whole file; throws EditorError when it can't.
@@ -104,6 +117,31 @@ ruv::Bytes ReadWholeFile(const QString& path) {
 }
 
 }  // namespace
+
+// A node of TreeViewObj. Its icon is asked of the form each time the tree
+// draws it, so icons are built only for nodes the user gets to see.
+class ObjectTreeItem final : public QTreeWidgetItem {
+ public:
+  ObjectTreeItem(TForm1* form, int absoluteIndex, const QString& label)
+      : QTreeWidgetItem(QStringList{label}), form_(form), absoluteIndex_(absoluteIndex) {
+    setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  }
+
+  int AbsoluteIndex() const { return absoluteIndex_; }
+
+  QVariant data(int column, int role) const override {
+    if (column == 0) {
+      if (role == Qt::DecorationRole) return form_->NodeIcon(absoluteIndex_);
+      if (role == TForm1::kImageIndexRole) return form_->imageIndex_[static_cast<std::size_t>(absoluteIndex_)];
+      if (role == TForm1::kAbsoluteIndexRole) return absoluteIndex_;
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+
+ private:
+  TForm1* form_;
+  int absoluteIndex_;
+};
 
 // ---- Construction ----------------------------------------------------------
 
@@ -136,6 +174,9 @@ void TForm1::FormCreate(const QStringList& arguments) {
   // No page active and every tab hidden until a record says which fit.
   for (int page = 0; page < kPageCount; ++page) PageControl1->setTabVisible(page, false);
   doc_.Image.clear();
+  // The tree and the panel views were built with the pages; the image list
+  // gets one empty entry per frame node.
+  ImageListObj = QVector<QIcon>(picture::kImageIndexCount);
   setAcceptDrops(true);
   KeyFileClick();
   if (arguments.isEmpty()) return;
@@ -173,10 +214,13 @@ void TForm1::BuildMenus() {
 
   PopupMenuPaint = new QMenu(this);
   PopupMenuPaint->setObjectName(QStringLiteral("PopupMenuPaint"));
-  PopupMenuPaint->setProperty("Tag", 0);
-  PopupMenuPaint->addAction(QStringLiteral("&Load"))->setObjectName(QStringLiteral("KeyPaintLoad"));
-  PopupMenuPaint->addAction(QStringLiteral("&Save"))->setObjectName(QStringLiteral("KeyPaintSave"));
-  PopupMenuPaint->addAction(QStringLiteral("&Clear"))->setObjectName(QStringLiteral("KeyPaintClear"));
+  PopupMenuPaint->setProperty("Tag", kPaintNothing);
+  KeyPaintLoad = PopupMenuPaint->addAction(QStringLiteral("&Load"));
+  KeyPaintLoad->setObjectName(QStringLiteral("KeyPaintLoad"));
+  KeyPaintSave = PopupMenuPaint->addAction(QStringLiteral("&Save"));
+  KeyPaintSave->setObjectName(QStringLiteral("KeyPaintSave"));
+  KeyPaintClear = PopupMenuPaint->addAction(QStringLiteral("&Clear"));
+  KeyPaintClear->setObjectName(QStringLiteral("KeyPaintClear"));
 }
 
 void TForm1::BuildPages() {
@@ -263,55 +307,90 @@ void TForm1::BuildGamePage() {
   QWidget* page = TabPaintGame;
   TreeViewObj = Place(new QTreeWidget(page), "TreeViewObj", 5, 5, 190, 265);
   TreeViewObj->setHeaderHidden(true);
-  TreeViewObj->setIndentation(27);
+  TreeViewObj->setIndentation(kTreeIndent);
   TreeViewObj->setRootIsDecorated(false);
-  TreeViewObj->setIconSize(QSize(24, 24));
-  auto* root = new QTreeWidgetItem(TreeViewObj, {QStringLiteral("Objects")});
-  for (int i = 0; i < kObjectCount; ++i) {
-    auto* object = new QTreeWidgetItem(root, {QStringLiteral("Obj%1").arg(i + 1)});
-    for (int a = 0; a < kAnimationCount; ++a) {
-      auto* animation = new QTreeWidgetItem(object, {QStringLiteral("Anime%1").arg(a + 1)});
-      for (int f = 0; f < kFrameCount; ++f) new QTreeWidgetItem(animation, {QStringLiteral("Koma%1").arg(f + 1)});
+  TreeViewObj->setIconSize(QSize(picture::kFrameIconSide, picture::kFrameIconSide));
+  TreeViewObj->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TreeViewObj->setSelectionMode(QAbstractItemView::SingleSelection);
+  TreeViewObj->setColumnCount(1);
+  // Labels may be wider than the tree: it scrolls rather than cut them. The
+  // column is sized from the labels (FitTreeColumn), never by asking every
+  // row for its icon.
+  TreeViewObj->header()->setStretchLastSection(false);
+  TreeViewObj->header()->setSectionResizeMode(QHeaderView::Fixed);
+  imageIndex_.fill(picture::kNoImageIndex);
+  selectedIndex_.fill(picture::kNoImageIndex);
+  // Nodes in absolute-index order, so the image indices of the frame nodes
+  // line up with the image list.
+  for (int index = 0; index < kTreeNodeCount; ++index) {
+    const TreeNode node = *NodeAt(index);
+    auto* item = new ObjectTreeItem(this, index, FromUtf8(InitialLabel(node)));
+    treeNodes_[static_cast<std::size_t>(index)] = item;
+    switch (node.level) {
+      case TreeLevel::Root:
+        TreeViewObj->addTopLevelItem(item);
+        break;
+      case TreeLevel::Object:
+        treeNodes_[0]->addChild(item);
+        break;
+      case TreeLevel::Animation:
+        treeNodes_[static_cast<std::size_t>(AbsoluteIndex({TreeLevel::Object, node.object, 0, 0}))]->addChild(item);
+        break;
+      case TreeLevel::Frame:
+        treeNodes_[static_cast<std::size_t>(
+                       AbsoluteIndex({TreeLevel::Animation, node.object, node.animation, 0}))]
+            ->addChild(item);
+        break;
     }
   }
-  root->setExpanded(true);
+  treeNodes_[0]->setExpanded(true);
+  FitTreeColumn();
+  // Rows without a picture keep the icon's room, so every label lines up.
+  QPixmap blank(picture::kFrameIconSide, picture::kFrameIconSide);
+  blank.fill(Qt::transparent);
+  noIcon_ = QIcon(blank);
 
-  auto* panelBack = Place(new QFrame(page), "PanelImageBack", 200, 5, 194, 130);
-  panelBack->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  ImageBack = Place(new QLabel(panelBack), "ImageBack", 1, 0, kPictureWidth, kPictureHeight);
-  ImageBack->setProperty("Tag", -1);
+  PanelImageBack = Place(new QFrame(page), "PanelImageBack", 200, 5, kPanelWidth, kPanelHeight);
+  PanelImageBack->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  PanelImageBack->setLineWidth(1);
+  ImageBack = Place(new QLabel(PanelImageBack), "ImageBack", 1, 0, kPictureWidth, kPictureHeight);
+  ImageBack->setProperty("Tag", kPaintBackground);
   ImageBack->setCursor(Qt::PointingHandCursor);
-  backBitmap_ = WhiteBitmap(kPictureWidth, kPictureHeight);
+  backBitmap_ = picture::RgbCanvas(kPictureWidth, kPictureHeight);
   ShowBitmap(ImageBack);
 
-  auto* panelObj = Place(new QFrame(page), "PanelImageObj", 200, 200, 66, 66);
-  panelObj->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  ImageObj = Place(new QLabel(panelObj), "ImageObj", 0, 0, kObjectViewSide, kObjectViewSide);
-  ImageObj->setProperty("Tag", 0);
+  PanelImageObj = Place(new QFrame(page), "PanelImageObj", 200, 200, kObjectViewSide + 2, kObjectViewSide + 2);
+  PanelImageObj->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  PanelImageObj->setLineWidth(1);
+  ImageObj = Place(new QLabel(PanelImageObj), "ImageObj", 0, 0, kObjectViewSide, kObjectViewSide);
+  ImageObj->setProperty("Tag", kPaintNothing);
   ImageObj->setCursor(Qt::PointingHandCursor);
   ImageObj->setScaledContents(true);
-  objBitmap_ = WhiteBitmap(kObjectViewSide, kObjectViewSide);
+  objBitmap_ = picture::RgbCanvas(kObjectViewSide, kObjectViewSide);
   ShowBitmap(ImageObj);
+  ImageBack->installEventFilter(this);
+  ImageObj->installEventFilter(this);
 }
 
 void TForm1::BuildMangaPage() {
-  constexpr int kPanelWidth = 194;
-  constexpr int kPanelHeight = 130;
   for (std::size_t k = 0; k < ruv::kMangaPanelCount; ++k) {
     const int column = static_cast<int>(k % 2);
     const int row = static_cast<int>(k / 2);
     auto* panel = new QFrame(TabPaintManga);
     panel->setObjectName(QStringLiteral("PanelManga%1").arg(k));
-    panel->setGeometry(5 + (kPanelWidth + 5) * column, 5 + (kPanelHeight + 5) * row, kPanelWidth, kPanelHeight);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setGeometry(5 + (PanelImageBack->width() + 5) * column, 5 + (PanelImageBack->height() + 5) * row,
+                       PanelImageBack->width(), PanelImageBack->height());
+    panel->setFrameStyle(PanelImageBack->frameStyle());
+    panel->setLineWidth(PanelImageBack->lineWidth());
     auto* view = new QLabel(panel);
     view->setObjectName(QStringLiteral("ImageManga%1").arg(k));
-    view->setGeometry(0, 0, kPictureWidth, kPictureHeight);
+    view->setGeometry(0, 0, ImageBack->width(), ImageBack->height());
     view->setProperty("Tag", static_cast<int>(k));
     view->setCursor(ImageBack->cursor());
+    view->installEventFilter(this);
     mangaPanels_[k] = panel;
     mangaViews_[k] = view;
-    mangaBitmaps_[k] = WhiteBitmap(kPictureWidth, kPictureHeight);
+    mangaBitmaps_[k] = picture::RgbCanvas(backBitmap_.width, backBitmap_.height);
     ShowBitmap(view);
   }
 }
@@ -338,6 +417,17 @@ void TForm1::WireHandlers() {
   Wire(ComboBrand, &QComboBox::activated, &TForm1::ComboBrandChange);
   Wire(ComboBrand->lineEdit(), &QLineEdit::textEdited, &TForm1::ComboBrandTyped);
   Wire(ComboTime, &QComboBox::currentIndexChanged, &TForm1::ComboTimeChange);
+
+  Wire(KeyPaintLoad, &QAction::triggered, &TForm1::KeyPaintLoadClick);
+  Wire(KeyPaintSave, &QAction::triggered, &TForm1::KeyPaintSaveClick);
+  Wire(KeyPaintClear, &QAction::triggered, &TForm1::KeyPaintClearClick);
+  connect(TreeViewObj, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* current) { Guarded([this, current] { TreeViewObjChange(current); }); });
+  // The view has no veto before collapsing; a refused collapse is undone
+  // before the tree is drawn again.
+  connect(TreeViewObj, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    if (!TreeViewObjCollapsing(item)) item->setExpanded(true);
+  });
 }
 
 void TForm1::Guarded(const std::function<void()>& handler) { RunHandler(this, prompts_, handler); }
@@ -403,7 +493,7 @@ bool TForm1::OpenRecord(const QString& path) {
   SetModified(false);
   PageControl1->show();
   KeyFileClick();
-  if (type == ruv::kTypeGame) TreeViewObjChange();
+  if (type == ruv::kTypeGame) TreeViewObjChange(TreeViewObj->currentItem());
   return true;
 }
 
@@ -435,18 +525,10 @@ void TForm1::FillFields(int type) {
     EditMission->setText(Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotMission)));
     const int length = image[ruv::kOffsetGameLength];
     ComboTime->setCurrentIndex(length < kGameLengthItemCount ? length : -1);
-    if (image[ruv::kOffsetGameBackgroundBlank] != 0)
-      ClearPaintView(ImageBack, kPictureWidth, kPictureHeight);
-    else
-      DrawTiles4(ImageBack, kPictureWidth, kPictureHeight, false, ruv::kOffsetGameBackground);
+    RedrawBackground();
     RefreshObjectTree();
   } else if (type == ruv::kTypeManga) {
-    for (std::size_t k = 0; k < ruv::kMangaPanelCount; ++k) {
-      if (image[ruv::kOffsetMangaPanelFlags + k] != 0)
-        DrawTiles1(mangaViews_[k], kPictureWidth, kPictureHeight, ruv::kOffsetMangaPanels + k * ruv::kMangaPanelSize);
-      else
-        ClearPaintView(mangaViews_[k], kPictureWidth, kPictureHeight);
-    }
+    for (int k = 0; k < static_cast<int>(ruv::kMangaPanelCount); ++k) RedrawPanel(k);
   }
 }
 
@@ -580,6 +662,13 @@ void TForm1::dropEvent(QDropEvent* event) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == MemoComment && event->type() == QEvent::KeyPress)
     return MemoCommentKeyPress(static_cast<QKeyEvent*>(event)->text());
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto* view = qobject_cast<QLabel*>(watched);
+    if (view && IsPaintView(view)) {
+      Guarded([this, view] { ImageObjMouseDown(view); });
+      return true;
+    }
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -708,30 +797,294 @@ bool TForm1::IsPaintView(const QWidget* widget) const {
   return std::find(mangaViews_.begin(), mangaViews_.end(), widget) != mangaViews_.end();
 }
 
-QImage& TForm1::BitmapOf(QLabel* view) {
+picture::RgbCanvas& TForm1::BitmapOf(QLabel* view) {
   if (view == ImageObj) return objBitmap_;
   for (std::size_t k = 0; k < mangaViews_.size(); ++k)
     if (view == mangaViews_[k]) return mangaBitmaps_[k];
   return backBitmap_;
 }
 
-void TForm1::ShowBitmap(QLabel* view) { view->setPixmap(QPixmap::fromImage(BitmapOf(view))); }
+void TForm1::ShowBitmap(QLabel* view) { view->setPixmap(QPixmap::fromImage(CanvasToImage(BitmapOf(view)))); }
+
+int TForm1::PaintTarget() const { return PopupMenuPaint->property("Tag").toInt(); }
+
+QLabel* TForm1::PaintTargetView() const {
+  const int target = PaintTarget();
+  if (doc_.RecordType == ruv::kTypeGame) {
+    if (target == kPaintBackground) return ImageBack;
+    return target != kPaintNothing ? ImageObj : nullptr;
+  }
+  if (doc_.RecordType == ruv::kTypeManga && target >= 0 && target < static_cast<int>(mangaViews_.size()))
+    return mangaViews_[static_cast<std::size_t>(target)];
+  return nullptr;
+}
 
 void TForm1::ClearPaintView(QLabel* view, int width, int height) {
-  QImage& bitmap = BitmapOf(view);
-  for (int y = 0; y < std::min(height, bitmap.height()); ++y)
-    for (int x = 0; x < std::min(width, bitmap.width()); ++x) bitmap.setPixel(x, y, qRgb(255, 255, 255));
+  picture::ClearPaintView(BitmapOf(view), width, height);
   ShowBitmap(view);
 }
 
-void TForm1::DrawTiles4(QLabel*, int, int, bool, std::size_t) {}
+void TForm1::DrawTiles4(QLabel* view, int width, int height, bool skipZero, std::size_t offset) {
+  const std::size_t size = picture::Tiles4Size(width, height);
+  if (offset > doc_.Image.size() || doc_.Image.size() - offset < size) return;
+  picture::DrawTiles4(BitmapOf(view), width, height, skipZero, std::span(doc_.Image).subspan(offset, size));
+  ShowBitmap(view);
+}
 
-void TForm1::DrawTiles1(QLabel*, int, int, std::size_t) {}
+void TForm1::DrawTiles1(QLabel* view, int width, int height, std::size_t offset) {
+  const std::size_t size = picture::Tiles1Size(width, height);
+  if (offset > doc_.Image.size() || doc_.Image.size() - offset < size) return;
+  picture::DrawTiles1(BitmapOf(view), width, height, std::span(doc_.Image).subspan(offset, size));
+  ShowBitmap(view);
+}
 
-void TForm1::ImportPaintBitmap(const QString&) {}
+void TForm1::RedrawBackground() {
+  if (doc_.Image[ruv::kOffsetGameBackgroundBlank] != 0)
+    ClearPaintView(ImageBack, kPictureWidth, kPictureHeight);
+  else
+    DrawTiles4(ImageBack, kPictureWidth, kPictureHeight, false, ruv::kOffsetGameBackground);
+}
 
-void TForm1::RefreshObjectTree() {}
+void TForm1::RedrawPanel(int panel) {
+  const auto k = static_cast<std::size_t>(panel);
+  if (doc_.Image[ruv::kOffsetMangaPanelFlags + k] != 0)
+    DrawTiles1(mangaViews_[k], kPictureWidth, kPictureHeight, ruv::kOffsetMangaPanels + k * ruv::kMangaPanelSize);
+  else
+    ClearPaintView(mangaViews_[k], kPictureWidth, kPictureHeight);
+}
 
-void TForm1::TreeViewObjChange() {}
+void TForm1::ImportPaintBitmap(const QString& path) {
+  if (!IsFullSize() || doc_.Image[ruv::kOffsetLock] != 0) return;
+  const int target = PaintTarget();
+  std::span<std::uint8_t> image(doc_.Image);
+
+  if (doc_.RecordType == ruv::kTypeGame && target == kPaintBackground) {
+    if (picture::ImportBackground(image, LoadBitmapFile(path)) != picture::PictureStatus::Ok) return;
+    RedrawBackground();
+    SetModified(true);
+  } else if (doc_.RecordType == ruv::kTypeGame && target != kPaintNothing) {
+    if (target <= 0 || target >= kTreeNodeCount) return;
+    QTreeWidgetItem* node = treeNodes_[static_cast<std::size_t>(target)];
+    TreeViewObjGetImageIndex(node);
+    const int imageIndex = imageIndex_[static_cast<std::size_t>(target)];
+    if (imageIndex == picture::kNoImageIndex) return;
+    const picture::RgbCanvas bitmap = LoadBitmapFile(path);
+    const picture::PictureStatus status = picture::ImportFrame(image, imageIndex, bitmap);
+    if (status == picture::PictureStatus::FrameDoesNotFit) {
+      // Its last cells would lie over the object records.
+      prompts_.MessageBox(this, QStringLiteral("The frame does not fit in the picture cells"),
+                          QStringLiteral("Load"), QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok);
+      return;
+    }
+    if (status != picture::PictureStatus::Ok) {
+      ClearPaintView(ImageObj, kObjectViewSide, kObjectViewSide);
+      return;
+    }
+    picture::RgbCanvas icon;
+    if (picture::RenderFrameIcon(image, imageIndex, icon) == picture::PictureStatus::Ok)
+      ImageListObj[imageIndex] = FrameIcon(icon);
+    TreeViewObj->viewport()->update();
+    TreeViewObjChange(node);
+    SetModified(true);
+  } else if (doc_.RecordType == ruv::kTypeManga && target >= 0 &&
+             target < static_cast<int>(ruv::kMangaPanelCount)) {
+    if (picture::ImportPanel(image, target, LoadBitmapFile(path)) != picture::PictureStatus::Ok) return;
+    RedrawPanel(target);
+    SetModified(true);
+  }
+}
+
+void TForm1::ExportPaintBitmap(const QString& path) {
+  if (!IsFullSize()) return;
+  QLabel* view = PaintTargetView();
+  if (!view) return;
+  SaveBitmapFile(BitmapOf(view), path);
+}
+
+void TForm1::ImageObjMouseDown(QLabel* view) {
+  if (!IsFullSize()) return;
+  const int target = view->property("Tag").toInt();
+  PopupMenuPaint->setProperty("Tag", target);
+  bool load = false;
+  bool save = false;
+  bool clear = false;
+  if (doc_.RecordType == ruv::kTypeGame) {
+    if (target == kPaintBackground) {
+      load = true;
+      save = clear = doc_.Image[ruv::kOffsetGameBackgroundBlank] == 0;
+    } else if (target > 0 && target < kTreeNodeCount) {
+      TreeViewObjGetImageIndex(treeNodes_[static_cast<std::size_t>(target)]);
+      load = save = imageIndex_[static_cast<std::size_t>(target)] != picture::kNoImageIndex;
+    }
+  } else if (doc_.RecordType == ruv::kTypeManga) {
+    if (target >= 0 && target < static_cast<int>(ruv::kMangaPanelCount)) {
+      load = true;
+      save = clear = doc_.Image[ruv::kOffsetMangaPanelFlags + static_cast<std::size_t>(target)] != 0;
+    }
+  } else {
+    return;
+  }
+  KeyPaintLoad->setVisible(load);
+  KeyPaintSave->setVisible(save);
+  KeyPaintClear->setVisible(clear);
+  // A menu with nothing in it would show as an empty box.
+  if (load || save || clear) PopupMenuPaint->popup(QCursor::pos());
+}
+
+void TForm1::KeyPaintLoadClick() {
+  if (!IsFullSize() || doc_.RecordType == ruv::kTypeRecord) return;
+  const std::optional<QString> name = prompts_.OpenFileName(this, QStringLiteral("Open"), QStringLiteral("*.bmp"),
+                                                            kBitmapFilter, QStringLiteral("bmp"));
+  if (!name) return;
+  ImportPaintBitmap(QFileInfo::exists(*name) ? *name : WithDefaultExtension(*name, QStringLiteral("bmp")));
+}
+
+void TForm1::KeyPaintSaveClick() {
+  if (!IsFullSize() || doc_.RecordType == ruv::kTypeRecord) return;
+  const std::optional<QString> name = prompts_.SaveFileName(this, QStringLiteral("Save"), QStringLiteral("*.bmp"),
+                                                            kBitmapFilter, QStringLiteral("bmp"));
+  if (!name) return;
+  ExportPaintBitmap(WithDefaultExtension(*name, QStringLiteral("bmp")));
+}
+
+void TForm1::KeyPaintClearClick() {
+  if (!IsFullSize()) return;
+  const int target = PaintTarget();
+  std::span<std::uint8_t> image(doc_.Image);
+  if (doc_.RecordType == ruv::kTypeGame && target == kPaintBackground) {
+    if (picture::ClearBackground(image) != picture::PictureStatus::Ok) return;
+    ClearPaintView(ImageBack, kPictureWidth, kPictureHeight);
+    SetModified(true);
+  } else if (doc_.RecordType == ruv::kTypeManga && target >= 0 &&
+             target < static_cast<int>(ruv::kMangaPanelCount)) {
+    if (picture::ClearPanel(image, target) != picture::PictureStatus::Ok) return;
+    ClearPaintView(mangaViews_[static_cast<std::size_t>(target)], kPictureWidth, kPictureHeight);
+    SetModified(true);
+  }
+}
+
+// ---- Object tree -----------------------------------------------------------
+
+bool TForm1::IsTreeShown() const {
+  return IsDocumentOpen() && doc_.RecordType == ruv::kTypeGame &&
+         doc_.Image.size() >= ruv::TypeSize(ruv::kTypeGame);
+}
+
+int TForm1::AbsoluteIndexOf(const QTreeWidgetItem* node) const {
+  const auto* item = dynamic_cast<const ObjectTreeItem*>(node);
+  return item ? item->AbsoluteIndex() : -1;
+}
+
+QIcon TForm1::NodeIcon(int absoluteIndex) {
+  QTreeWidgetItem* node = treeNodes_[static_cast<std::size_t>(absoluteIndex)];
+  TreeViewObjGetImageIndex(node);
+  const bool selected = node->isSelected();
+  if (selected) TreeViewObjGetSelectedIndex(node);
+  const int index = (selected ? selectedIndex_ : imageIndex_)[static_cast<std::size_t>(absoluteIndex)];
+  if (index < 0 || index >= ImageListObj.size() || ImageListObj[index].isNull()) return noIcon_;
+  return ImageListObj[index];
+}
+
+void TForm1::RefreshObjectTree() {
+  const std::span<const std::uint8_t> image(doc_.Image);
+  for (int index = 1; index < kTreeNodeCount; ++index) {
+    const TreeNode node = *NodeAt(index);
+    QString label = FromUtf8(InitialLabel(node));
+    if (IsObjectUsable(image, node.object)) {
+      if (node.level == TreeLevel::Object)
+        label = Utf8ToDisplay(ObjectName(image, node.object));
+      else if (node.level == TreeLevel::Animation && AnimationFrameCount(image, node.object, node.animation) != 0)
+        label = Utf8ToDisplay(AnimationName(image, node.object, node.animation));
+    }
+    treeNodes_[static_cast<std::size_t>(index)]->setText(0, label);
+    imageIndex_[static_cast<std::size_t>(index)] = picture::kNoImageIndex;
+    selectedIndex_[static_cast<std::size_t>(index)] = picture::kNoImageIndex;
+  }
+  FitTreeColumn();
+  TreeViewObj->viewport()->update();
+}
+
+void TForm1::FitTreeColumn() {
+  // Indentation, icon and label of the widest row, plus the item's margins.
+  constexpr int kItemMargins = 16;
+  const QFontMetrics metrics = TreeViewObj->fontMetrics();
+  int width = 0;
+  for (int index = 0; index < kTreeNodeCount; ++index) {
+    const int depth = static_cast<int>(NodeAt(index)->level);
+    width = std::max(width, depth * TreeViewObj->indentation() + TreeViewObj->iconSize().width() + kItemMargins +
+                                metrics.horizontalAdvance(treeNodes_[static_cast<std::size_t>(index)]->text(0)));
+  }
+  TreeViewObj->header()->resizeSection(0, width);
+}
+
+bool TForm1::TreeViewObjCollapsing(QTreeWidgetItem* node) { return AbsoluteIndexOf(node) != 0; }
+
+void TForm1::TreeViewObjGetImageIndex(QTreeWidgetItem* node) {
+  if (!IsTreeShown()) return;
+  const int absoluteIndex = AbsoluteIndexOf(node);
+  const std::optional<TreeNode> place = NodeAt(absoluteIndex);
+  if (!place) return;
+  int& imageIndex = imageIndex_[static_cast<std::size_t>(absoluteIndex)];
+  if (imageIndex != picture::kNoImageIndex) return;
+  const std::span<const std::uint8_t> image(doc_.Image);
+  const auto copyFrom = [&](const TreeNode& child) {
+    const int childIndex = AbsoluteIndex(child);
+    TreeViewObjGetImageIndex(treeNodes_[static_cast<std::size_t>(childIndex)]);
+    imageIndex = imageIndex_[static_cast<std::size_t>(childIndex)];
+  };
+  switch (place->level) {
+    case TreeLevel::Root:
+      break;
+    case TreeLevel::Object:
+      if (IsObjectUsable(image, place->object))
+        copyFrom({TreeLevel::Animation, place->object, StartAnimation(image, place->object), 0});
+      break;
+    case TreeLevel::Animation:
+      if (IsObjectUsable(image, place->object) && AnimationFrameCount(image, place->object, place->animation) != 0)
+        copyFrom({TreeLevel::Frame, place->object, place->animation, 0});
+      break;
+    case TreeLevel::Frame: {
+      const int frameIndex = picture::EncodeImageIndex({place->object, place->animation, place->frame});
+      picture::RgbCanvas icon;
+      if (picture::RenderFrameIcon(image, frameIndex, icon) == picture::PictureStatus::Ok) {
+        ImageListObj[frameIndex] = FrameIcon(icon);
+        imageIndex = frameIndex;
+      }
+      break;
+    }
+  }
+}
+
+void TForm1::TreeViewObjGetSelectedIndex(QTreeWidgetItem* node) {
+  const int absoluteIndex = AbsoluteIndexOf(node);
+  if (absoluteIndex < 0) return;
+  selectedIndex_[static_cast<std::size_t>(absoluteIndex)] = imageIndex_[static_cast<std::size_t>(absoluteIndex)];
+}
+
+void TForm1::TreeViewObjChange(QTreeWidgetItem* node) {
+  if (!IsTreeShown()) return;
+  const int absoluteIndex = AbsoluteIndexOf(node);
+  if (absoluteIndex <= 0) {
+    ClearPaintView(ImageObj, kObjectViewSide, kObjectViewSide);
+    ImageObj->setProperty("Tag", kPaintNothing);
+    return;
+  }
+  ImageObj->setProperty("Tag", absoluteIndex);
+  const std::span<const std::uint8_t> image(doc_.Image);
+  const std::optional<picture::FrameAddress> frame = RepresentedFrame(image, *NodeAt(absoluteIndex));
+  picture::RgbCanvas picture;
+  if (!frame || picture::RenderFramePicture(image, picture::EncodeImageIndex(*frame), picture) !=
+                    picture::PictureStatus::Ok) {
+    ClearPaintView(ImageObj, kObjectViewSide, kObjectViewSide);
+    return;
+  }
+  objBitmap_ = std::move(picture);
+  ShowBitmap(ImageObj);
+}
+
+QIcon TForm1::ImageListObjEntry(int index) const {
+  if (index < 0 || index >= ImageListObj.size()) return {};
+  return ImageListObj[index];
+}
 
 }  // namespace kelvane

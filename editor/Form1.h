@@ -8,11 +8,14 @@
 #include <functional>
 #include <optional>
 
-#include <QImage>
+#include <QIcon>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
+#include "ObjectTree.h"
+#include "picture/PictureCodec.h"
 #include "ruv/RecordFormat.h"
 
 class QAction;
@@ -24,9 +27,11 @@ class QMenu;
 class QMimeData;
 class QTabWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace kelvane {
 
+class ObjectTreeItem;
 class OneLineMemo;
 class Prompts;
 
@@ -108,16 +113,62 @@ class TForm1 : public QMainWindow {
   // (a line feed).
   bool MemoCommentKeyPress(const QString& typed);
 
-  // ---- Pictures and object tree ------------------------------------------
-  // Fills the first width x height pixels of the view's bitmap with white.
+  // ---- Pictures ----------------------------------------------------------
+  // The paint target of the popup commands: -1 the background, a tree node's
+  // absolute index for the object view (0 none), k for Manga panel k.
+  int PaintTarget() const;
+  // Fills the first width x height pixels of the view's bitmap with white;
+  // the bitmap keeps its size.
   void ClearPaintView(QLabel* view, int width, int height);
-  // Connection points of the picture codec and the object tree; they draw
-  // and import nothing yet.
+  // Draw the width x height tiled picture at record offset into the view's
+  // bitmap (4-bit in palette colours, skipZero keeping what was under index
+  // 0; 1-bit in black and white). Nothing happens when the picture does not
+  // lie inside the record image.
   void DrawTiles4(QLabel* view, int width, int height, bool skipZero, std::size_t offset);
   void DrawTiles1(QLabel* view, int width, int height, std::size_t offset);
+  // Loads the bitmap file at path into the picture the paint target names
+  // and redraws its view; marks the document modified. Does nothing without
+  // a full-size Game or Manga document, for a locked record or when no
+  // picture is named. Throws EditorError for an unreadable bitmap, leaving
+  // record, view and Modified unchanged; a frame whose cells would run past
+  // the last picture cell is refused with a message box ("Load").
   void ImportPaintBitmap(const QString& path);
+  // Writes the view the paint target names as a 24-bit bitmap file; never
+  // touches the record or Modified. Throws EditorError when the file can't be
+  // written, leaving an existing file whole.
+  void ExportPaintBitmap(const QString& path);
+  // Mouse press on a picture view: sets the paint target to the view's Tag,
+  // shows the popup items that apply and pops the menu up at the cursor. No
+  // popup without a full-size document, for a Record, or with no item to show.
+  void ImageObjMouseDown(QLabel* view);
+  // Popup commands: Load runs the open dialog then ImportPaintBitmap, Save the
+  // save dialog then ExportPaintBitmap; Clear whitens the background (0xEE,
+  // blank flag 1) or a Manga panel (0, flag 0) and marks the document modified.
+  void KeyPaintLoadClick();
+  void KeyPaintSaveClick();
+  void KeyPaintClearClick();
+
+  // ---- Object tree --------------------------------------------------------
+  // Item data roles of TreeViewObj's nodes for reading their state: the
+  // image index (-1 none or not worked out yet) and the absolute index.
+  static constexpr int kImageIndexRole = Qt::UserRole + 1;
+  static constexpr int kAbsoluteIndexRole = Qt::UserRole + 2;
+  // Relabels the tree from the Game record and resets every image index to
+  // -1 so icons are rebuilt when next drawn. Selection and expansion stay.
   void RefreshObjectTree();
-  void TreeViewObjChange();
+  // False for the root: the root never collapses.
+  bool TreeViewObjCollapsing(QTreeWidgetItem* node);
+  // Works out the node's image index (and its frame's icon) when it is still
+  // -1; only with a full-size Game document shown.
+  void TreeViewObjGetImageIndex(QTreeWidgetItem* node);
+  // The node's selected index becomes its image index.
+  void TreeViewObjGetSelectedIndex(QTreeWidgetItem* node);
+  // The selection is now node (may be null): shows its frame picture in
+  // ImageObj at S x S, or clears the view, and sets ImageObj's Tag.
+  void TreeViewObjChange(QTreeWidgetItem* node);
+  // Icon held in entry index (0..239) of the tree's image list; a null icon
+  // while the entry is still empty.
+  QIcon ImageListObjEntry(int index) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -155,8 +206,17 @@ class TForm1 : public QMainWindow {
   void LimitTyping(QLineEdit* edit, TypingLimit& limit);
   void LimitTyping(OneLineMemo* memo, TypingLimit& limit);
   void WriteSlot(ruv::TextSlot slot, const QString& text);
-  QImage& BitmapOf(QLabel* view);
+  picture::RgbCanvas& BitmapOf(QLabel* view);
   void ShowBitmap(QLabel* view);
+  QLabel* PaintTargetView() const;
+  void RedrawBackground();
+  void RedrawPanel(int panel);
+  bool IsTreeShown() const;
+  int AbsoluteIndexOf(const QTreeWidgetItem* node) const;
+  void FitTreeColumn();
+  // What ObjectTreeItem hands the tree for a node's icon.
+  QIcon NodeIcon(int absoluteIndex);
+  friend class ObjectTreeItem;
 
   enum class SaveAnswer { NothingToSave, Saved, Discarded, Stop };
   SaveAnswer AskSave();
@@ -188,13 +248,25 @@ class TForm1 : public QMainWindow {
   QComboBox* ComboTime = nullptr;
 
   QTreeWidget* TreeViewObj = nullptr;
+  QFrame* PanelImageBack = nullptr;
   QLabel* ImageBack = nullptr;
+  QFrame* PanelImageObj = nullptr;
   QLabel* ImageObj = nullptr;
   std::array<QFrame*, ruv::kMangaPanelCount> mangaPanels_{};
   std::array<QLabel*, ruv::kMangaPanelCount> mangaViews_{};
-  QImage backBitmap_;
-  QImage objBitmap_;
-  std::array<QImage, ruv::kMangaPanelCount> mangaBitmaps_;
+  // The views' bitmaps; each view shows its own.
+  picture::RgbCanvas backBitmap_;
+  picture::RgbCanvas objBitmap_;
+  std::array<picture::RgbCanvas, ruv::kMangaPanelCount> mangaBitmaps_;
+
+  // The tree's nodes by absolute index, and their image and selected
+  // indices (-1: none, or not worked out yet).
+  std::array<ObjectTreeItem*, kTreeNodeCount> treeNodes_{};
+  std::array<int, kTreeNodeCount> imageIndex_{};
+  std::array<int, kTreeNodeCount> selectedIndex_{};
+  // 24 x 24 icons by image index; empty entries are null icons.
+  QVector<QIcon> ImageListObj;
+  QIcon noIcon_;
 
   QMenu* KeyFile = nullptr;
   QAction* KeyOpen = nullptr;
@@ -204,6 +276,9 @@ class TForm1 : public QMainWindow {
   QMenu* KeyHelp = nullptr;
   QAction* KeyAbout = nullptr;
   QMenu* PopupMenuPaint = nullptr;
+  QAction* KeyPaintLoad = nullptr;
+  QAction* KeyPaintSave = nullptr;
+  QAction* KeyPaintClear = nullptr;
 };
 
 }  // namespace kelvane

@@ -2,6 +2,8 @@
 // picture, objects and Japanese texts.
 #include <set>
 
+#include <QTreeWidget>
+
 #include "EditorTestSupport.h"
 #include "ruv/RecordCheck.h"
 
@@ -45,6 +47,17 @@ TEST_F(EditorFormTest, SampleGameIsAValidGameRecord) {
   EXPECT_EQ(Find<QComboBox>("ComboBrand")->currentText(), U("ねじまき"));
   EXPECT_EQ(Find<QLineEdit>("EditAuthor")->text(), U("みどり"));
   EXPECT_EQ(Form().Caption(), U("kelvane - sample.ruv <Game>"));
+  // The Paint page: named objects in the tree, each with its icon once drawn.
+  auto* tree = Find<QTreeWidget>("TreeViewObj");
+  Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabPaintGame"));
+  tree->grab();
+  QTreeWidgetItem* root = tree->topLevelItem(0);
+  const char* names[] = {"ねこ", "ほし", "くるま", "き"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(root->child(i)->text(0), U(names[i]));
+    EXPECT_GE(root->child(i)->data(0, kelvane::TForm1::kImageIndexRole).toInt(), 16 * i) << names[i];
+  }
+  EXPECT_EQ(root->child(4)->text(0), U("Obj5"));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "EditorTestSupport.h"
+#include "PaintTestSupport.h"
 
 namespace {
 
@@ -143,13 +143,14 @@ TEST_F(WindowCommandsTest, BitmapDroppedOnAPictureViewTargetsThatView) {
     const char* page;
     const char* view;
     int tag;
+    bool imported;  // the object view with nothing selected takes nothing
   };
   const Case cases[] = {
-      {"background", ruv::kTypeGame, "TabPaintGame", "ImageBack", -1},
-      {"object view", ruv::kTypeGame, "TabPaintGame", "ImageObj", 0},
-      {"manga panel 2", ruv::kTypeManga, "TabPaintManga", "ImageManga2", 2},
+      {"background", ruv::kTypeGame, "TabPaintGame", "ImageBack", -1, true},
+      {"object view", ruv::kTypeGame, "TabPaintGame", "ImageObj", 0, false},
+      {"manga panel 2", ruv::kTypeManga, "TabPaintManga", "ImageManga2", 2, true},
   };
-  const auto bitmap = WriteRecord("picture.BMP", ruv::Bytes(10, 0));
+  const auto bitmap = WriteRecord("picture.BMP", editor_test::PaletteBitmap(8, 8, [](int, int) { return 1; }));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MakeForm();
@@ -163,7 +164,9 @@ TEST_F(WindowCommandsTest, BitmapDroppedOnAPictureViewTargetsThatView) {
     Drop({bitmap}, Find<QWidget>(c.view)->mapTo(&Form(), QPoint(10, 10)));
     EXPECT_EQ(menu->property("Tag").toInt(), c.tag);
     EXPECT_TRUE(prompts_.boxes.empty());
-    EXPECT_FALSE(Form().Doc().Modified);
+    EXPECT_EQ(Form().Doc().Modified, c.imported);
+    // The top-left 8 x 8 of the view turned black.
+    EXPECT_EQ(editor_test::Shown(Find<QLabel>(c.view)).Get(7, 7) == picture::kBlack, c.imported);
   }
 }
 

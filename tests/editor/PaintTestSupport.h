@@ -1,0 +1,103 @@
+// Pieces of the picture tests: bitmaps of palette colours, Game object
+// fixtures built in code, and reading the pixels a view shows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QLabel>
+#include <QPixmap>
+
+#include "BmpWriter.h"
+#include "EditorTestSupport.h"
+#include "PaintCanvas.h"
+#include "picture/PictureRecord.h"
+
+namespace editor_test {
+
+// 0xRRGGBB of a palette entry of the record pictures.
+inline std::uint32_t PaletteRgb(int index) {
+  const picture::Rgb c = picture::PaintPalette[static_cast<std::size_t>(index)];
+  return static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
+}
+
+// A 24-bit bitmap whose pixel (x, y) is palette colour index(x, y).
+inline ruv::Bytes PaletteBitmap(int width, int height, const std::function<int(int, int)>& index) {
+  BmpSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.pixel = [index](int x, int y) { return PaletteRgb(index(x, y)); };
+  return EncodeBmp(spec);
+}
+
+// ---- Pictures in a record image ----------------------------------------------
+
+// Pixel (x, y) of a 4-bit tiled picture of the given width at offset.
+inline int Pixel4(const ruv::Bytes& image, std::size_t offset, int width, int x, int y) {
+  const std::uint8_t byte = image[offset + picture::Tiles4ByteOffset(width, x, y)];
+  return x % 2 == 0 ? byte & 0x0F : byte >> 4;
+}
+
+inline void SetPixel4(ruv::Bytes& image, std::size_t offset, int width, int x, int y, int index) {
+  std::uint8_t& byte = image[offset + picture::Tiles4ByteOffset(width, x, y)];
+  byte = x % 2 == 0 ? static_cast<std::uint8_t>((byte & 0xF0) | index)
+                    : static_cast<std::uint8_t>((byte & 0x0F) | (index << 4));
+}
+
+// Pixel (x, y) of a 1-bit tiled picture: 1 black, 0 white.
+inline int Pixel1(const ruv::Bytes& image, std::size_t offset, int width, int x, int y) {
+  return image[offset + picture::Tiles1ByteOffset(width, x, y)] >> (7 - x % 8) & 1;
+}
+
+// Draws an S x S frame picture starting at cell.
+inline void FillFrame(ruv::Bytes& image, int cell, int side, const std::function<int(int, int)>& index) {
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) SetPixel4(image, picture::CellOffset(cell), side, x, y, index(x, y));
+}
+
+// Makes object i present with a size code and a name.
+inline void SetObject(ruv::Bytes& image, int object, int sizeCode, const char* name = "", int presence = 1) {
+  const std::size_t at = picture::ObjectRecordOffset(object);
+  image[at + picture::kObjectSizeCode] = static_cast<std::uint8_t>(sizeCode);
+  image[at + picture::kObjectPresence] = static_cast<std::uint8_t>(presence);
+  ruv::WriteText(image, ruv::TextSlot{at + 2, 19}, name);
+}
+
+// Gives animation a of object i its frames (start cells) and a name.
+inline void SetAnimation(ruv::Bytes& image, int object, int animation, std::vector<int> startCells,
+                         const char* name = "") {
+  const std::size_t at = picture::AnimationEntryOffset(object, animation);
+  image[at + picture::kAnimationFrameCount] = static_cast<std::uint8_t>(startCells.size());
+  for (std::size_t f = 0; f < startCells.size(); ++f)
+    image[at + picture::kAnimationStartCells + f] = static_cast<std::uint8_t>(startCells[f]);
+  ruv::WriteText(image, ruv::TextSlot{at + 6, 22}, name);
+}
+
+// Start-animation bit fields of object i.
+inline void SetStartBytes(ruv::Bytes& image, int object, std::uint8_t flagByte, std::uint8_t numberByte) {
+  image[0xBBB9 + 720 * static_cast<std::size_t>(object)] = flagByte;
+  image[0xBBBA + 720 * static_cast<std::size_t>(object)] = numberByte;
+}
+
+// ---- Views -------------------------------------------------------------------
+
+// The bitmap a picture view shows, at its own size (before any stretching).
+inline picture::RgbCanvas Shown(const QLabel* view) { return kelvane::ImageToCanvas(view->pixmap().toImage()); }
+
+inline picture::RgbCanvas WhiteCanvas(int width, int height) { return picture::RgbCanvas(width, height); }
+
+// A canvas of palette colours index(x, y).
+inline picture::RgbCanvas PaletteCanvas(int width, int height, const std::function<int(int, int)>& index) {
+  picture::RgbCanvas canvas(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) canvas.Set(x, y, picture::PaintPalette[static_cast<std::size_t>(index(x, y))]);
+  return canvas;
+}
+
+inline bool SameCanvas(const picture::RgbCanvas& a, const picture::RgbCanvas& b) {
+  return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
+}  // namespace editor_test

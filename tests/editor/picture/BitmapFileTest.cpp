@@ -1,0 +1,151 @@
+// Bitmap files are looked at before the toolkit decodes them: every kind
+// people have passes, a file cut anywhere or an RLE stream with gaps does not.
+#include <gtest/gtest.h>
+
+#include "../BmpWriter.h"
+#include "picture/BitmapFile.h"
+
+namespace {
+
+using editor_test::BmpSpec;
+using editor_test::EncodeBmp;
+using picture::BitmapFileStatus;
+using picture::CheckBitmapFile;
+
+BmpSpec Spec(int bits, BmpSpec::Compression compression = BmpSpec::kRgb, bool topDown = false) {
+  BmpSpec spec;
+  spec.width = 13;
+  spec.height = 5;
+  spec.bitsPerPixel = bits;
+  spec.compression = compression;
+  spec.topDown = topDown;
+  if (bits <= 8) spec.palette.assign(std::size_t{1} << bits, 0x808080);
+  spec.pixel = [bits](int x, int y) { return static_cast<std::uint32_t>(bits <= 8 ? (x / 3 + y) % 2 : 0x102030 * (x % 3)); };
+  return spec;
+}
+
+constexpr std::size_t kOffsetInfo = 14;
+
+void PutU32At(ruv::Bytes& file, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// A 4 x 2 RLE bitmap (8 or 4 bits) whose pixel data is stream.
+ruv::Bytes RleFile(bool rle4, const ruv::Bytes& stream) {
+  BmpSpec spec = Spec(rle4 ? 4 : 8, rle4 ? BmpSpec::kRle4 : BmpSpec::kRle8);
+  spec.width = 4;
+  spec.height = 2;
+  ruv::Bytes file = EncodeBmp(spec);
+  const std::size_t pixels = 14 + 40 + spec.palette.size() * 4;
+  file.resize(pixels);
+  file.insert(file.end(), stream.begin(), stream.end());
+  return file;
+}
+
+TEST(CheckBitmapFile, AcceptsEveryCommonKind) {
+  struct Case {
+    const char* name;
+    BmpSpec spec;
+  };
+  const Case cases[] = {
+      {"1 bit", Spec(1)},
+      {"4 bits", Spec(4)},
+      {"8 bits", Spec(8)},
+      {"16 bits", Spec(16)},
+      {"24 bits", Spec(24)},
+      {"24 bits top-down", Spec(24, BmpSpec::kRgb, true)},
+      {"32 bits", Spec(32)},
+      {"RLE4", Spec(4, BmpSpec::kRle4)},
+      {"RLE8", Spec(8, BmpSpec::kRle8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CheckBitmapFile(EncodeBmp(c.spec)), BitmapFileStatus::Ok);
+  }
+}
+
+TEST(CheckBitmapFile, RefusesAFileCutAnywhere) {
+  for (const BmpSpec& spec : {Spec(24), Spec(4), Spec(8, BmpSpec::kRle8), Spec(4, BmpSpec::kRle4)}) {
+    SCOPED_TRACE(spec.bitsPerPixel * 10 + static_cast<int>(spec.compression));
+    const ruv::Bytes whole = EncodeBmp(spec);
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+      const BitmapFileStatus status = CheckBitmapFile(ruv::Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
+      // The RLE writer ends with an end-of-line and an end-of-bitmap that a
+      // complete picture does not need.
+      if (spec.compression != BmpSpec::kRgb && size >= whole.size() - 2) {
+        EXPECT_EQ(status, BitmapFileStatus::Ok) << size;
+        continue;
+      }
+      ASSERT_NE(status, BitmapFileStatus::Ok) << "cut to " << size << " of " << whole.size();
+    }
+  }
+  // Uncompressed: the exact size passes, one byte short is truncated.
+  const ruv::Bytes whole = EncodeBmp(Spec(24));
+  EXPECT_EQ(CheckBitmapFile(ruv::Bytes(whole.begin(), whole.end() - 1)), BitmapFileStatus::Truncated);
+}
+
+TEST(CheckBitmapFile, RefusesBrokenHeaders) {
+  struct Case {
+    const char* name;
+    std::size_t offset;
+    std::uint32_t value;
+    int width;  // 4 to write a u32, 2 for a u16, 1 for a byte
+    BitmapFileStatus status;
+  };
+  const Case cases[] = {
+      {"no signature", 0, 'X', 1, BitmapFileStatus::NotBitmap},
+      {"header size 20", kOffsetInfo, 20, 4, BitmapFileStatus::BadHeader},
+      {"header larger than the file", kOffsetInfo, 4000, 4, BitmapFileStatus::NotBitmap},
+      {"width 0", kOffsetInfo + 4, 0, 4, BitmapFileStatus::BadHeader},
+      {"negative width", kOffsetInfo + 4, 0xFFFFFFF0u, 4, BitmapFileStatus::BadHeader},
+      {"height 0", kOffsetInfo + 8, 0, 4, BitmapFileStatus::BadHeader},
+      {"two planes", kOffsetInfo + 12, 2, 2, BitmapFileStatus::BadHeader},
+      {"7 bits", kOffsetInfo + 14, 7, 2, BitmapFileStatus::BadHeader},
+      {"JPEG inside", kOffsetInfo + 16, 4, 4, BitmapFileStatus::BadHeader},
+      {"bit fields on 24 bits", kOffsetInfo + 16, 3, 4, BitmapFileStatus::BadHeader},
+      {"RLE8 on 24 bits", kOffsetInfo + 16, 1, 4, BitmapFileStatus::BadHeader},
+      {"pixels past the end", 10, 100000, 4, BitmapFileStatus::Truncated},
+      {"huge, short file", kOffsetInfo + 4, 0x7FFFFFFF, 4, BitmapFileStatus::Truncated},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ruv::Bytes file = EncodeBmp(Spec(24));
+    if (c.width == 4) PutU32At(file, c.offset, c.value);
+    if (c.width == 2) file[c.offset] = static_cast<std::uint8_t>(c.value), file[c.offset + 1] = 0;
+    if (c.width == 1) file[c.offset] = static_cast<std::uint8_t>(c.value);
+    EXPECT_EQ(CheckBitmapFile(file), c.status);
+  }
+  ruv::Bytes huge = EncodeBmp(Spec(32));
+  PutU32At(huge, kOffsetInfo + 4, 0x7FFFFFFF);
+  PutU32At(huge, kOffsetInfo + 8, 0x80000001);  // top-down, 2^31 - 1 rows
+  EXPECT_EQ(CheckBitmapFile(huge), BitmapFileStatus::Truncated);
+  EXPECT_EQ(CheckBitmapFile(EncodeBmp(Spec(8, BmpSpec::kRle8, true))), BitmapFileStatus::BadHeader);
+}
+
+TEST(CheckBitmapFile, RefusesRleStreamsThatLeavePixelsUnset) {
+  struct Case {
+    const char* name;
+    bool rle4;
+    ruv::Bytes stream;
+    BitmapFileStatus status;
+  };
+  const Case cases[] = {
+      {"runs, end of line, end of bitmap", false, {4, 1, 0, 0, 2, 3, 2, 4, 0, 1}, BitmapFileStatus::Ok},
+      {"absolute runs", false, {0, 3, 1, 2, 3, 0, 1, 5, 0, 0, 0, 4, 9, 8, 7, 6, 0, 0}, BitmapFileStatus::Ok},
+      {"rle4 absolute run padded", true, {0, 3, 0x12, 0x30, 1, 0x44, 0, 0, 4, 0x11, 0, 1}, BitmapFileStatus::Ok},
+      {"short row", false, {3, 1, 0, 0, 4, 1, 0, 1}, BitmapFileStatus::BadRle},
+      {"run past the row", false, {5, 1, 0, 0, 4, 1, 0, 1}, BitmapFileStatus::BadRle},
+      {"absolute run past the row", false, {0, 5, 1, 2, 3, 4, 5, 0, 0, 0}, BitmapFileStatus::BadRle},
+      {"delta", false, {4, 1, 0, 0, 0, 2, 1, 0, 3, 1, 0, 1}, BitmapFileStatus::BadRle},
+      {"end of bitmap before the last row", false, {4, 1, 0, 1}, BitmapFileStatus::BadRle},
+      {"stream stops", false, {4, 1, 0, 0, 4}, BitmapFileStatus::Truncated},
+      {"absolute run cut", false, {0, 4, 1, 2}, BitmapFileStatus::Truncated},
+      {"rle4 absolute run cut", true, {0, 4, 0x12}, BitmapFileStatus::Truncated},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CheckBitmapFile(RleFile(c.rle4, c.stream)), c.status);
+  }
+}
+
+}  // namespace
