@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path root = argv[1];
-  for (const char* d : {"fuzz_lz", "fuzz_record_check", "fuzz_pack_scan", "fuzz_mml"})
+  for (const char* d : {"fuzz_lz", "fuzz_record_check", "fuzz_pack_scan", "fuzz_mml", "fuzz_bitmap_check"})
     fs::create_directories(root / d);
 
   const fs::path lz = root / "fuzz_lz";
@@ -80,5 +80,15 @@ int main(int argc, char** argv) {
   Write(mml / "notes", std::string("t120 l8 o4 cdefgab>c4. r16 <c+d-e#&e /* comment */ ;"));
   Write(mml / "parts", std::string("@3 l4 c;e;g;>c;\n/* four\nparts */ d"));
   Write(mml / "errors", std::string("o10 c\nT59 x"));
+  // A 2 x 2 bitmap, 24 bits, bottom-up; and a 4 x 1, 8 bits, RLE8.
+  Bytes bmp24 = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0,
+                 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0,
+                 0, 0, 0, 0};
+  bmp24.resize(70, 0x80);
+  Write(root / "fuzz_bitmap_check" / "rgb24", bmp24);
+  Bytes rle8 = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0,
+                1, 0, 8, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 2, 0, 0, 0,
+                2, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0, 4, 1, 0, 0, 0, 1};
+  Write(root / "fuzz_bitmap_check" / "rle8", rle8);
   return 0;
 }
