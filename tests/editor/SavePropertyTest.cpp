@@ -63,7 +63,8 @@ TEST_F(EditorFormTest, SaveWithoutEditsChangesOnlyTheSealedBytes) {
     ruv::Bytes saved = testing_support::ReadFileBytes(out);
     ASSERT_EQ(saved.size(), plain.size());
     for (std::size_t k = 0; k < plain.size(); ++k) {
-      if (!InSealedArea(k)) ASSERT_EQ(saved[k], plain[k]) << "offset " << k;
+      if (InSealedArea(k)) continue;
+      ASSERT_EQ(saved[k], plain[k]) << "offset " << k;
     }
     EXPECT_EQ(ruv::CheckRecord(saved).verdict, ruv::RecordVerdict::Ok);
   }
