@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   // Keep the packs when asked, for profiling the programs on them.
-  if (!std::getenv("KELVANE_BENCH_KEEP")) bench::CleanupTools();
+  if (!std::getenv("KELVANE_BENCH_KEEP")) bench::Cleanup();
   std::printf("\n");
   bench::PrintSummary(reporter.results());
   return 0;

@@ -18,8 +18,10 @@ void RegisterTools();
 void RegisterEditor();
 void RegisterAll();
 
-// Removes the files the tool benchmarks made.
+// Remove the files the benchmarks made.
 void CleanupTools();
+void CleanupEditor();
+void Cleanup();
 
 // Prints the ratio table from the collected results.
 void PrintSummary(const Results& results);

@@ -13,6 +13,13 @@ void RegisterAll() {
 #endif
 }
 
+void Cleanup() {
+  CleanupTools();
+#ifdef KELVANE_BENCH_EDITOR
+  CleanupEditor();
+#endif
+}
+
 namespace {
 
 const Result* Find(const Results& results, const char* name) {
@@ -89,7 +96,8 @@ void PrintSummary(const Results& results) {
     const char* label;
     double limitMs;
   } editorRows[] = {
-      {"editor/startup", "Editor start-up to window shown", 300},
+      {"editor/startup_cold", "Editor start-up to window shown (first)", 300},
+      {"editor/startup", "Editor start-up to window shown (later)", 300},
       {"editor/open_game", "Open a full Game record", 50},
       {"editor/build_240_icons", "Build all 240 icons", 50},
       {"editor/import_background", "Import a 192 x 128 bitmap into the background", 50},
