@@ -28,14 +28,14 @@ const Result* Find(const Results& results, const char* name) {
 }
 
 void Row(const char* what, const char* value, const char* target, bool met) {
-  std::printf("| %-44s | %-22s | %-20s | %-4s |\n", what, value, target, met ? "yes" : "NO");
+  std::printf("| %-46s | %-26s | %-20s | %-4s |\n", what, value, target, met ? "yes" : "NO");
 }
 
 }  // namespace
 
 void PrintSummary(const Results& results) {
-  std::printf("| %-44s | %-22s | %-20s | %-4s |\n", "Figure", "Measured", "Target", "Met");
-  std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(24, '-').c_str(),
+  std::printf("| %-46s | %-26s | %-20s | %-4s |\n", "Figure", "Measured", "Target", "Met");
+  std::printf("|%s|%s|%s|%s|\n", std::string(48, '-').c_str(), std::string(28, '-').c_str(),
               std::string(22, '-').c_str(), std::string(6, '-').c_str());
   char value[64];
 
