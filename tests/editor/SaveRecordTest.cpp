@@ -1,5 +1,7 @@
 // Save and Save As: the overwrite question, the sealed bytes, what a save
 // preserves, and what a failed save leaves behind.
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include <sys/stat.h>
@@ -43,6 +45,15 @@ bool InSealedArea(std::size_t offset) {
          (offset >= ruv::kOffsetCleared && offset < ruv::kOffsetCleared + ruv::kClearedSize);
 }
 
+// The record with its body stored as a literal stream, as packs keep them.
+ruv::Bytes Compressed(const ruv::Bytes& plain) {
+  const ruv::Bytes body(plain.begin() + ruv::kHeaderSize, plain.end());
+  ruv::Bytes out(plain.begin(), plain.begin() + ruv::kHeaderSize);
+  out = testing_support::Concat(std::move(out), testing_support::LiteralStream(body, 0x11));
+  ruv::WriteU32(out, ruv::kOffsetStoredLength, static_cast<std::uint32_t>(out.size()));
+  return out;
+}
+
 TEST_F(EditorFormTest, SaveWithoutEditsChangesOnlyStampClearedAreaAndChecksums) {
   struct Case {
     const char* name;
@@ -74,6 +85,79 @@ TEST_F(EditorFormTest, SaveWithoutEditsChangesOnlyStampClearedAreaAndChecksums) 
     ruv::Bytes check = saved;
     EXPECT_EQ(ruv::CheckRecord(check).verdict, ruv::RecordVerdict::Ok);
     EXPECT_FALSE(Form().Doc().Modified);
+  }
+}
+
+// The same over many generated records (seeded), some stored compressed.
+TEST_F(EditorFormTest, GeneratedRecordsSavedWithoutEditsKeepEveryUnsealedByte) {
+  std::mt19937 rng(1212);
+  MakeForm();
+  for (int i = 0; i < 24; ++i) {
+    const int type = i % 3;
+    SCOPED_TRACE(::testing::Message() << "record " << i << " type " << type);
+    const ruv::Bytes plain = NoisyRecord(type, rng() % 3 == 0 ? rng() % 64 : 0, static_cast<unsigned>(rng()));
+    const bool compressed = i % 4 == 3;
+    const auto in = WriteRecord("in.ruv", compressed ? Compressed(plain) : plain);
+    ASSERT_TRUE(Form().OpenRecord(Q(in)));
+    ASSERT_FALSE(Form().Doc().Modified);
+    const auto out = dir_ / "out.ruv";
+    ASSERT_TRUE(Form().SaveRecord(Q(out)));
+
+    ruv::Bytes saved = testing_support::ReadFileBytes(out);
+    ASSERT_EQ(saved.size(), plain.size());
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+      if (InSealedArea(k)) continue;
+      ASSERT_EQ(saved[k], plain[k]) << "offset " << k;
+    }
+    EXPECT_EQ(ruv::CheckRecord(saved).verdict, ruv::RecordVerdict::Ok);
+  }
+}
+
+// Edits in every field, on generated records: the result still opens.
+TEST_F(EditorFormTest, GeneratedRecordsEditedInEveryFieldStillPassTheOpenChecks) {
+  std::mt19937 rng(77);
+  MakeForm();
+  const QString alphabet = editor_test::U("aZ9 あア漢ｱｶﾞー!~é");
+  auto randomText = [&] {
+    QString s;
+    for (int n = static_cast<int>(rng() % 30); n > 0; --n) s += alphabet[static_cast<int>(rng() % alphabet.size())];
+    return s;
+  };
+  for (int i = 0; i < 12; ++i) {
+    const int type = i % 3;
+    SCOPED_TRACE(::testing::Message() << "record " << i << " type " << type);
+    const auto in = WriteRecord(
+        "in.ruv", NoisyRecord(type, rng() % 3 == 0 ? rng() % 64 : 0, static_cast<unsigned>(rng())));
+    ASSERT_TRUE(Form().OpenRecord(Q(in)));
+
+    Find<QLineEdit>("EditTitle")->setText(randomText());
+    Find<QPlainTextEdit>("MemoComment")->setPlainText(randomText());
+    Find<QLineEdit>("EditAuthor")->setText(randomText());
+    auto* brand = Find<QComboBox>("ComboBrand");
+    if (rng() % 2) {
+      brand->setCurrentIndex(static_cast<int>(rng() % 5));
+    } else {
+      brand->setCurrentIndex(-1);
+      brand->setEditText(randomText());
+    }
+    if (type == ruv::kTypeGame) {
+      Find<QLineEdit>("EditMission")->setText(randomText());
+      Find<QComboBox>("ComboTime")->setCurrentIndex(static_cast<int>(rng() % 3));
+    }
+    ASSERT_TRUE(Form().Doc().Modified);
+    const auto out = dir_ / "out.ruv";
+    ASSERT_TRUE(Form().SaveRecord(Q(out)));
+    ruv::Bytes saved = testing_support::ReadFileBytes(out);
+    ASSERT_EQ(ruv::CheckRecord(saved).verdict, ruv::RecordVerdict::Ok);
+    // Every text written ends inside its own slot (a preset brand leaves the
+    // brand text as loaded).
+    std::vector<ruv::TextSlot> written = {ruv::kSlotTitle, ruv::kSlotAuthor, ruv::kSlotComment};
+    if (saved[ruv::kOffsetBrandCode] == 0) written.push_back(ruv::kSlotBrandText);
+    if (type == ruv::kTypeGame) written.push_back(ruv::kSlotMission);
+    for (const ruv::TextSlot slot : written) {
+      const auto* begin = saved.data() + slot.offset;
+      EXPECT_NE(std::find(begin, begin + slot.size, 0), begin + slot.size) << "slot at " << slot.offset;
+    }
   }
 }
 
