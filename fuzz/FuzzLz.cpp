@@ -14,14 +14,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ruv::LzStatus memStatus = ruv::LzDecompress(input, memOut, &consumed);
   if (memStatus == ruv::LzStatus::Ok && consumed > size) std::abort();
 
-  // The file form must reach the same verdict and leave the position behind
+  // A failed stream that claims megabytes would only make the other forms
+  // allocate and zero them: same code, a thousandth of the speed.
+  if (memStatus != ruv::LzStatus::Ok && size >= 4 && (data[3] & 0xF0) != 0) return 0;
+
+  // The file form must reach the same outcome and leave the position behind
   // the bytes it consumed.
   ruv::Bytes copy(data, data + size);
   std::FILE* f = size ? ::fmemopen(copy.data(), size, "rb") : nullptr;
   if (f) {
     ruv::Bytes fileOut;
     const ruv::LzStatus fileStatus = ruv::LzDecompressStream(f, fileOut);
-    if (fileStatus != memStatus) std::abort();
+    // Both succeed or both fail; the cause may differ, since the memory form
+    // refuses at once a size its input can't reach.
+    if ((fileStatus == ruv::LzStatus::Ok) != (memStatus == ruv::LzStatus::Ok)) std::abort();
     if (memStatus == ruv::LzStatus::Ok &&
         (fileOut != memOut || std::ftell(f) != static_cast<long>(consumed)))
       std::abort();

@@ -19,6 +19,9 @@ struct Run {
 
 class MemorySource {
  public:
+  // The whole input arrives as one run, so its length is known up front.
+  static constexpr bool kWholeInput = true;
+
   explicit MemorySource(std::span<const std::uint8_t> input)
       : begin_(input.data()), rest_{input.data(), input.data() + input.size()} {}
 
@@ -40,6 +43,8 @@ class MemorySource {
 // consumed, so the file position ends just behind the stream.
 class FileSource {
  public:
+  static constexpr bool kWholeInput = false;
+
   explicit FileSource(std::FILE* file) : file_(file) {}
 
   Run Next() {
@@ -75,6 +80,7 @@ class Reader {
     return true;
   }
   Run& run() { return run_; }
+  std::size_t Buffered() const { return static_cast<std::size_t>(run_.end - run_.p); }
   // Moves on to the next run; false at the end of the input.
   bool Refill() {
     run_ = src_.Next();
@@ -87,6 +93,18 @@ class Reader {
 };
 
 // ---- Decoding core -------------------------------------------------------
+
+// The most output one input byte can stand for: a 4-byte reference copies at
+// most 65808 bytes.
+constexpr std::size_t kMaxOutputPerInputByte = 65808 / 4;
+
+// False when the input left behind the header can't possibly produce n bytes,
+// so a few hostile bytes claiming megabytes are refused before any allocation.
+template <class Source>
+bool InputCanProduce(const Reader<Source>& in, std::size_t n) {
+  if constexpr (Source::kWholeInput) return n / kMaxOutputPerInputByte <= in.Buffered();
+  return true;
+}
 
 template <class Source>
 LzStatus ReadHeader(Reader<Source>& in, LzHeader* header) {
@@ -221,6 +239,7 @@ LzStatus DecodeWhole(Source& src, Bytes& out) {
     Reader<Source> in(src);
     LzHeader header;
     if (LzStatus s = ReadHeader(in, &header); s != LzStatus::Ok) return s;
+    if (!InputCanProduce(in, header.size)) return LzStatus::TruncatedInput;
     try {
       result.resize(header.size);
     } catch (const std::bad_alloc&) {
@@ -257,6 +276,7 @@ LzStatus LzExpandRecordBody(std::span<const std::uint8_t> stream, Bytes& image) 
   LzHeader header;
   if (LzStatus s = ReadHeader(in, &header); s != LzStatus::Ok) return s;
   if (image.size() < kHeaderSize) return LzStatus::ShortHeader;
+  if (!InputCanProduce(in, header.size)) return LzStatus::TruncatedInput;
   const Bytes::size_type oldSize = image.size();
   try {
     image.resize(kHeaderSize + header.size);
