@@ -106,10 +106,16 @@ QIcon FrameIcon(const picture::RgbCanvas& canvas) {
 }
 
 // Reads the whole file; throws EditorError when it can't.
+// No record comes near this; a larger file is refused before it is read, so
+// a stray disk image dropped on the window can't exhaust memory.
+constexpr qint64 kMaxRecordFileSize = 16 << 20;
+
 ruv::Bytes ReadWholeFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw EditorError(QStringLiteral("Can't read \"%1\": %2").arg(path, file.errorString()));
+  if (file.size() > kMaxRecordFileSize)
+    throw EditorError(QStringLiteral("Can't read \"%1\": too large for a record file").arg(path));
   const QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw EditorError(QStringLiteral("Can't read \"%1\": %2").arg(path, file.errorString()));

@@ -287,6 +287,21 @@ TEST_F(EditorFormTest, GeneralErrorHandlerReportsAnUnreadableFile) {
   EXPECT_EQ(prompts_.boxes.size(), 1u);
 }
 
+TEST_F(EditorFormTest, RefusesAFileTooLargeToBeARecordBeforeReadingIt) {
+  MakeForm();
+  const auto huge = dir_ / "disk.ruv";
+  testing_support::WriteFileBytes(huge, MakeValidRecord(ruv::kTypeGame));
+  std::filesystem::resize_file(huge, (16u << 20) + 1);  // sparse: nothing is written
+  OpenThroughMenu(huge);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text, U("Can't read \"") + Q(huge) + U("\": too large for a record file"));
+  EXPECT_FALSE(DocumentOpen());
+  // 16 MiB itself still opens: the extra bytes ride along.
+  std::filesystem::resize_file(huge, 16u << 20);
+  OpenThroughMenu(huge);
+  EXPECT_TRUE(DocumentOpen());
+}
+
 TEST_F(EditorFormTest, OpenDialogAsksForRecordFiles) {
   MakeForm();
   prompts_.openNames.push_back(std::nullopt);
