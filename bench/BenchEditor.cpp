@@ -118,33 +118,30 @@ std::unique_ptr<kelvane::TForm1> OpenedForm() {
   return form;
 }
 
+// One main window made and shown; its teardown is left out of the timing.
+void ShowOneWindow(benchmark::State& state) {
+  auto form = std::make_unique<kelvane::TForm1>(Prompts(), QStringList{});
+  form->show();
+  QApplication::processEvents();
+  state.PauseTiming();
+  form.reset();
+  QApplication::processEvents();
+  state.ResumeTiming();
+}
+
 // The first window of the process: the application object, fonts and the
 // platform plugin are set up inside the timed run.
 void StartupCold(benchmark::State& state) {
   for (auto _ : state) {
     App();
-    auto form = std::make_unique<kelvane::TForm1>(Prompts(), QStringList{});
-    form->show();
-    QApplication::processEvents();
-    state.PauseTiming();
-    form.reset();
-    QApplication::processEvents();
-    state.ResumeTiming();
+    ShowOneWindow(state);
   }
 }
 
 // Later windows, with everything above already loaded.
 void Startup(benchmark::State& state) {
   App();
-  for (auto _ : state) {
-    auto form = std::make_unique<kelvane::TForm1>(Prompts(), QStringList{});
-    form->show();
-    QApplication::processEvents();
-    state.PauseTiming();
-    form.reset();
-    QApplication::processEvents();
-    state.ResumeTiming();
-  }
+  for (auto _ : state) ShowOneWindow(state);
 }
 
 void OpenGame(benchmark::State& state) {
