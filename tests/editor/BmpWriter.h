@@ -15,7 +15,7 @@ namespace editor_test {
 
 // A bitmap to write: pixel(x, y) gives a palette index for 1, 4 and 8 bits
 // per pixel and 0xRRGGBB for 16, 24 and 32.
-struct BmpSpec {
+struct BmpShape {
   enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2 };
   int width = 0;
   int height = 0;
@@ -36,19 +36,19 @@ inline void PutU32(ruv::Bytes& out, std::uint32_t value) {
 }
 
 // Pixel rows as stored: each row padded to 4 bytes, or RLE runs.
-inline ruv::Bytes BmpPixelData(const BmpSpec& spec) {
+inline ruv::Bytes BmpPixelData(const BmpShape& shape) {
   ruv::Bytes data;
-  const auto rowY = [&](int stored) { return spec.topDown ? stored : spec.height - 1 - stored; };
-  if (spec.compression != BmpSpec::kRgb) {
+  const auto rowY = [&](int stored) { return shape.topDown ? stored : shape.height - 1 - stored; };
+  if (shape.compression != BmpShape::kRgb) {
     // Runs of one index per row, bottom row first; end of line after every
     // row, end of bitmap after the last.
-    const bool four = spec.compression == BmpSpec::kRle4;
-    for (int stored = 0; stored < spec.height; ++stored) {
+    const bool four = shape.compression == BmpShape::kRle4;
+    for (int stored = 0; stored < shape.height; ++stored) {
       const int y = rowY(stored);
-      for (int x = 0; x < spec.width;) {
-        const std::uint32_t index = spec.pixel(x, y);
+      for (int x = 0; x < shape.width;) {
+        const std::uint32_t index = shape.pixel(x, y);
         int run = 1;
-        while (x + run < spec.width && run < 255 && spec.pixel(x + run, y) == index) ++run;
+        while (x + run < shape.width && run < 255 && shape.pixel(x + run, y) == index) ++run;
         data.push_back(static_cast<std::uint8_t>(run));
         data.push_back(static_cast<std::uint8_t>(four ? (index << 4) | index : index));
         x += run;
@@ -60,14 +60,14 @@ inline ruv::Bytes BmpPixelData(const BmpSpec& spec) {
     data.push_back(1);
     return data;
   }
-  const int rowBytes = (spec.width * spec.bitsPerPixel + 31) / 32 * 4;
-  for (int stored = 0; stored < spec.height; ++stored) {
+  const int rowBytes = (shape.width * shape.bitsPerPixel + 31) / 32 * 4;
+  for (int stored = 0; stored < shape.height; ++stored) {
     const int y = rowY(stored);
     ruv::Bytes row(static_cast<std::size_t>(rowBytes), 0);
-    for (int x = 0; x < spec.width; ++x) {
-      const std::uint32_t v = spec.pixel(x, y);
-      const auto at = static_cast<std::size_t>(x * spec.bitsPerPixel / 8);
-      switch (spec.bitsPerPixel) {
+    for (int x = 0; x < shape.width; ++x) {
+      const std::uint32_t v = shape.pixel(x, y);
+      const auto at = static_cast<std::size_t>(x * shape.bitsPerPixel / 8);
+      switch (shape.bitsPerPixel) {
         case 1:
           row[at] |= static_cast<std::uint8_t>((v & 1) << (7 - x % 8));
           break;
@@ -96,26 +96,26 @@ inline ruv::Bytes BmpPixelData(const BmpSpec& spec) {
 }
 
 // The whole file: BITMAPFILEHEADER, BITMAPINFOHEADER, palette, pixels.
-inline ruv::Bytes EncodeBmp(const BmpSpec& spec) {
-  const ruv::Bytes pixels = BmpPixelData(spec);
-  const auto paletteBytes = static_cast<std::uint32_t>(spec.palette.size() * 4);
+inline ruv::Bytes EncodeBmp(const BmpShape& shape) {
+  const ruv::Bytes pixels = BmpPixelData(shape);
+  const auto paletteBytes = static_cast<std::uint32_t>(shape.palette.size() * 4);
   const std::uint32_t dataOffset = 14 + 40 + paletteBytes;
   ruv::Bytes file{'B', 'M'};
   PutU32(file, dataOffset + static_cast<std::uint32_t>(pixels.size()));
   PutU32(file, 0);
   PutU32(file, dataOffset);
   PutU32(file, 40);
-  PutU32(file, static_cast<std::uint32_t>(spec.width));
-  PutU32(file, static_cast<std::uint32_t>(spec.topDown ? -spec.height : spec.height));
+  PutU32(file, static_cast<std::uint32_t>(shape.width));
+  PutU32(file, static_cast<std::uint32_t>(shape.topDown ? -shape.height : shape.height));
   PutU16(file, 1);
-  PutU16(file, static_cast<std::uint32_t>(spec.bitsPerPixel));
-  PutU32(file, spec.compression);
+  PutU16(file, static_cast<std::uint32_t>(shape.bitsPerPixel));
+  PutU32(file, shape.compression);
   PutU32(file, static_cast<std::uint32_t>(pixels.size()));
   PutU32(file, 2835);
   PutU32(file, 2835);
-  PutU32(file, static_cast<std::uint32_t>(spec.palette.size()));
+  PutU32(file, static_cast<std::uint32_t>(shape.palette.size()));
   PutU32(file, 0);
-  for (const std::uint32_t colour : spec.palette) PutU32(file, colour & 0xFFFFFF);
+  for (const std::uint32_t colour : shape.palette) PutU32(file, colour & 0xFFFFFF);
   file.insert(file.end(), pixels.begin(), pixels.end());
   return file;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-using editor_test::BmpSpec;
+using editor_test::BmpShape;
 using editor_test::EditorFormTest;
 using editor_test::EncodeBmp;
 using editor_test::PaletteBitmap;
@@ -209,41 +209,41 @@ TEST_F(PaintTest, ImportsBitmapsOfEveryCommonKind) {
   struct Case {
     const char* name;
     int bits;
-    BmpSpec::Compression compression;
+    BmpShape::Compression compression;
     bool topDown;
     std::function<int(int, int)> index;  // palette index of the picture at (x, y)
   };
   const Case cases[] = {
-      {"1 bit", 1, BmpSpec::kRgb, false, twoColours},
-      {"4 bits", 4, BmpSpec::kRgb, false, pattern},
-      {"4 bits RLE", 4, BmpSpec::kRle4, false, pattern},
-      {"8 bits", 8, BmpSpec::kRgb, false, pattern},
-      {"8 bits RLE", 8, BmpSpec::kRle8, false, pattern},
-      {"8 bits top-down", 8, BmpSpec::kRgb, true, pattern},
-      {"16 bits", 16, BmpSpec::kRgb, false, primary},
-      {"24 bits bottom-up", 24, BmpSpec::kRgb, false, pattern},
-      {"24 bits top-down", 24, BmpSpec::kRgb, true, pattern},
-      {"32 bits", 32, BmpSpec::kRgb, false, pattern},
-      {"32 bits top-down", 32, BmpSpec::kRgb, true, pattern},
+      {"1 bit", 1, BmpShape::kRgb, false, twoColours},
+      {"4 bits", 4, BmpShape::kRgb, false, pattern},
+      {"4 bits RLE", 4, BmpShape::kRle4, false, pattern},
+      {"8 bits", 8, BmpShape::kRgb, false, pattern},
+      {"8 bits RLE", 8, BmpShape::kRle8, false, pattern},
+      {"8 bits top-down", 8, BmpShape::kRgb, true, pattern},
+      {"16 bits", 16, BmpShape::kRgb, false, primary},
+      {"24 bits bottom-up", 24, BmpShape::kRgb, false, pattern},
+      {"24 bits top-down", 24, BmpShape::kRgb, true, pattern},
+      {"32 bits", 32, BmpShape::kRgb, false, pattern},
+      {"32 bits top-down", 32, BmpShape::kRgb, true, pattern},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BmpSpec spec;
-    spec.width = kW;
-    spec.height = kH;
-    spec.bitsPerPixel = c.bits;
-    spec.compression = c.compression;
-    spec.topDown = c.topDown;
+    BmpShape shape;
+    shape.width = kW;
+    shape.height = kH;
+    shape.bitsPerPixel = c.bits;
+    shape.compression = c.compression;
+    shape.topDown = c.topDown;
     const std::function<int(int, int)> index = c.index;
     if (c.bits == 1) {
       // Entry 0 is palette red, entry 1 palette blue.
-      spec.palette = {PaletteRgb(5), PaletteRgb(8)};
-      spec.pixel = [index](int x, int y) { return static_cast<std::uint32_t>(index(x, y)); };
+      shape.palette = {PaletteRgb(5), PaletteRgb(8)};
+      shape.pixel = [index](int x, int y) { return static_cast<std::uint32_t>(index(x, y)); };
     } else if (c.bits <= 8) {
-      spec.palette = c.bits == 4 ? palette16 : palette256;
-      spec.pixel = [index](int x, int y) { return static_cast<std::uint32_t>(index(x, y)); };
+      shape.palette = c.bits == 4 ? palette16 : palette256;
+      shape.pixel = [index](int x, int y) { return static_cast<std::uint32_t>(index(x, y)); };
     } else {
-      spec.pixel = [index](int x, int y) { return PaletteRgb(index(x, y)); };
+      shape.pixel = [index](int x, int y) { return PaletteRgb(index(x, y)); };
     }
     const auto expected = [&](int x, int y) {
       if (x >= kW || y >= kH) return static_cast<int>(picture::kIndexWhite);
@@ -252,7 +252,7 @@ TEST_F(PaintTest, ImportsBitmapsOfEveryCommonKind) {
     };
     form_.reset();
     OpenImage(MakeValidRecord(ruv::kTypeGame));
-    LoadInto("ImageBack", WriteBitmap("kind.bmp", EncodeBmp(spec)));
+    LoadInto("ImageBack", WriteBitmap("kind.bmp", EncodeBmp(shape)));
     ASSERT_TRUE(prompts_.boxes.empty()) << prompts_.boxes[0].text.toStdString();
     int wrong = 0;
     for (int y = 0; y < kBackH; ++y)
@@ -277,14 +277,14 @@ TEST_F(PaintTest, UnreadableBitmapReachesTheErrorHandlerAndChangesNothing) {
       {"text", WriteBitmap("text.bmp", ruv::Bytes{'h', 'e', 'l', 'l', 'o'})},
       {"cut in its pixels", WriteBitmap("cut.bmp", ruv::Bytes(good.begin(), good.end() - 1))},
       {"RLE8 stream with a gap", WriteBitmap("gap.bmp", [] {
-         BmpSpec spec;
-         spec.width = 8;
-         spec.height = 2;
-         spec.bitsPerPixel = 8;
-         spec.compression = BmpSpec::kRle8;
-         spec.palette.assign(256, 0);
-         spec.pixel = [](int, int) { return 1u; };
-         ruv::Bytes file = EncodeBmp(spec);
+         BmpShape shape;
+         shape.width = 8;
+         shape.height = 2;
+         shape.bitsPerPixel = 8;
+         shape.compression = BmpShape::kRle8;
+         shape.palette.assign(256, 0);
+         shape.pixel = [](int, int) { return 1u; };
+         ruv::Bytes file = EncodeBmp(shape);
          file[file.size() - 6] = 6;  // the second row's run covers 6 of 8 pixels
          return file;
        }())},

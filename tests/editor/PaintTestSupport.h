@@ -25,11 +25,11 @@ inline std::uint32_t PaletteRgb(int index) {
 
 // A 24-bit bitmap whose pixel (x, y) is palette colour index(x, y).
 inline ruv::Bytes PaletteBitmap(int width, int height, const std::function<int(int, int)>& index) {
-  BmpSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.pixel = [index](int x, int y) { return PaletteRgb(index(x, y)); };
-  return EncodeBmp(spec);
+  BmpShape shape;
+  shape.width = width;
+  shape.height = height;
+  shape.pixel = [index](int x, int y) { return PaletteRgb(index(x, y)); };
+  return EncodeBmp(shape);
 }
 
 // ---- Pictures in a record image ----------------------------------------------

@@ -7,21 +7,21 @@
 
 namespace {
 
-using editor_test::BmpSpec;
+using editor_test::BmpShape;
 using editor_test::EncodeBmp;
 using picture::BitmapFileStatus;
 using picture::CheckBitmapFile;
 
-BmpSpec Spec(int bits, BmpSpec::Compression compression = BmpSpec::kRgb, bool topDown = false) {
-  BmpSpec spec;
-  spec.width = 13;
-  spec.height = 5;
-  spec.bitsPerPixel = bits;
-  spec.compression = compression;
-  spec.topDown = topDown;
-  if (bits <= 8) spec.palette.assign(std::size_t{1} << bits, 0x808080);
-  spec.pixel = [bits](int x, int y) { return static_cast<std::uint32_t>(bits <= 8 ? (x / 3 + y) % 2 : 0x102030 * (x % 3)); };
-  return spec;
+BmpShape Shape(int bits, BmpShape::Compression compression = BmpShape::kRgb, bool topDown = false) {
+  BmpShape shape;
+  shape.width = 13;
+  shape.height = 5;
+  shape.bitsPerPixel = bits;
+  shape.compression = compression;
+  shape.topDown = topDown;
+  if (bits <= 8) shape.palette.assign(std::size_t{1} << bits, 0x808080);
+  shape.pixel = [bits](int x, int y) { return static_cast<std::uint32_t>(bits <= 8 ? (x / 3 + y) % 2 : 0x102030 * (x % 3)); };
+  return shape;
 }
 
 constexpr std::size_t kOffsetInfo = 14;
@@ -32,11 +32,11 @@ void PutU32At(ruv::Bytes& file, std::size_t at, std::uint32_t value) {
 
 // A 4 x 2 RLE bitmap (8 or 4 bits) whose pixel data is stream.
 ruv::Bytes RleFile(bool rle4, const ruv::Bytes& stream) {
-  BmpSpec spec = Spec(rle4 ? 4 : 8, rle4 ? BmpSpec::kRle4 : BmpSpec::kRle8);
-  spec.width = 4;
-  spec.height = 2;
-  ruv::Bytes file = EncodeBmp(spec);
-  const std::size_t pixels = 14 + 40 + spec.palette.size() * 4;
+  BmpShape shape = Shape(rle4 ? 4 : 8, rle4 ? BmpShape::kRle4 : BmpShape::kRle8);
+  shape.width = 4;
+  shape.height = 2;
+  ruv::Bytes file = EncodeBmp(shape);
+  const std::size_t pixels = 14 + 40 + shape.palette.size() * 4;
   file.resize(pixels);
   file.insert(file.end(), stream.begin(), stream.end());
   return file;
@@ -45,34 +45,34 @@ ruv::Bytes RleFile(bool rle4, const ruv::Bytes& stream) {
 TEST(CheckBitmapFile, AcceptsEveryCommonKind) {
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpShape shape;
   };
   const Case cases[] = {
-      {"1 bit", Spec(1)},
-      {"4 bits", Spec(4)},
-      {"8 bits", Spec(8)},
-      {"16 bits", Spec(16)},
-      {"24 bits", Spec(24)},
-      {"24 bits top-down", Spec(24, BmpSpec::kRgb, true)},
-      {"32 bits", Spec(32)},
-      {"RLE4", Spec(4, BmpSpec::kRle4)},
-      {"RLE8", Spec(8, BmpSpec::kRle8)},
+      {"1 bit", Shape(1)},
+      {"4 bits", Shape(4)},
+      {"8 bits", Shape(8)},
+      {"16 bits", Shape(16)},
+      {"24 bits", Shape(24)},
+      {"24 bits top-down", Shape(24, BmpShape::kRgb, true)},
+      {"32 bits", Shape(32)},
+      {"RLE4", Shape(4, BmpShape::kRle4)},
+      {"RLE8", Shape(8, BmpShape::kRle8)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CheckBitmapFile(EncodeBmp(c.spec)), BitmapFileStatus::Ok);
+    EXPECT_EQ(CheckBitmapFile(EncodeBmp(c.shape)), BitmapFileStatus::Ok);
   }
 }
 
 TEST(CheckBitmapFile, RefusesAFileCutAnywhere) {
-  for (const BmpSpec& spec : {Spec(24), Spec(4), Spec(8, BmpSpec::kRle8), Spec(4, BmpSpec::kRle4)}) {
-    SCOPED_TRACE(spec.bitsPerPixel * 10 + static_cast<int>(spec.compression));
-    const ruv::Bytes whole = EncodeBmp(spec);
+  for (const BmpShape& shape : {Shape(24), Shape(4), Shape(8, BmpShape::kRle8), Shape(4, BmpShape::kRle4)}) {
+    SCOPED_TRACE(shape.bitsPerPixel * 10 + static_cast<int>(shape.compression));
+    const ruv::Bytes whole = EncodeBmp(shape);
     for (std::size_t size = 0; size < whole.size(); ++size) {
       const BitmapFileStatus status = CheckBitmapFile(ruv::Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
       // The RLE writer ends with an end-of-line and an end-of-bitmap that a
       // complete picture does not need.
-      if (spec.compression != BmpSpec::kRgb && size >= whole.size() - 2) {
+      if (shape.compression != BmpShape::kRgb && size >= whole.size() - 2) {
         EXPECT_EQ(status, BitmapFileStatus::Ok) << size;
         continue;
       }
@@ -80,7 +80,7 @@ TEST(CheckBitmapFile, RefusesAFileCutAnywhere) {
     }
   }
   // Uncompressed: the exact size passes, one byte short is truncated.
-  const ruv::Bytes whole = EncodeBmp(Spec(24));
+  const ruv::Bytes whole = EncodeBmp(Shape(24));
   EXPECT_EQ(CheckBitmapFile(ruv::Bytes(whole.begin(), whole.end() - 1)), BitmapFileStatus::Truncated);
 }
 
@@ -109,17 +109,17 @@ TEST(CheckBitmapFile, RefusesBrokenHeaders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ruv::Bytes file = EncodeBmp(Spec(24));
+    ruv::Bytes file = EncodeBmp(Shape(24));
     if (c.width == 4) PutU32At(file, c.offset, c.value);
     if (c.width == 2) file[c.offset] = static_cast<std::uint8_t>(c.value), file[c.offset + 1] = 0;
     if (c.width == 1) file[c.offset] = static_cast<std::uint8_t>(c.value);
     EXPECT_EQ(CheckBitmapFile(file), c.status);
   }
-  ruv::Bytes huge = EncodeBmp(Spec(32));
+  ruv::Bytes huge = EncodeBmp(Shape(32));
   PutU32At(huge, kOffsetInfo + 4, 0x7FFFFFFF);
   PutU32At(huge, kOffsetInfo + 8, 0x80000001);  // top-down, 2^31 - 1 rows
   EXPECT_EQ(CheckBitmapFile(huge), BitmapFileStatus::Truncated);
-  EXPECT_EQ(CheckBitmapFile(EncodeBmp(Spec(8, BmpSpec::kRle8, true))), BitmapFileStatus::BadHeader);
+  EXPECT_EQ(CheckBitmapFile(EncodeBmp(Shape(8, BmpShape::kRle8, true))), BitmapFileStatus::BadHeader);
 }
 
 TEST(CheckBitmapFile, RefusesRleStreamsThatLeavePixelsUnset) {
