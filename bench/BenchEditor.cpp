@@ -68,10 +68,7 @@ fs::path Dir() {
 // objects of 64 x 64 frames, 4 animations of 4 frames each.
 QString FullGameRecord() {
   static const QString path = [] {
-    ruv::Bytes r(65536, 0);
-    ruv::WriteU32(r, ruv::kOffsetMagic, ruv::kFormatMagic);
-    std::memcpy(r.data() + ruv::kOffsetSignature, ruv::kSignature, sizeof ruv::kSignature);
-    r[ruv::kOffsetType] = ruv::kTypeGame;
+    ruv::Bytes r = ruv::NewRecord(ruv::kTypeGame);
     for (std::size_t i = 0; i < ruv::kGameBackgroundSize; ++i)
       r[ruv::kOffsetGameBackground + i] = static_cast<std::uint8_t>(0x11 * (1 + (i / 97) % 14));
     for (std::size_t i = 0; i < ruv::kGameCellCount * ruv::kGameCellSize; ++i)

@@ -44,9 +44,7 @@ void WriteFile(const fs::path& path, const ruv::Bytes& bytes) {
 
 ruv::Bytes GameRecord(std::uint32_t seed) {
   std::mt19937 rng(seed);
-  ruv::Bytes r(65536, 0);
-  ruv::WriteU32(r, ruv::kOffsetMagic, ruv::kFormatMagic);
-  std::memcpy(r.data() + ruv::kOffsetSignature, ruv::kSignature, sizeof ruv::kSignature);
+  ruv::Bytes r = ruv::NewRecord(ruv::kTypeGame);
   for (std::size_t i = 0x100; i < 0x3100; ++i) r[i] = static_cast<std::uint8_t>(0x11 * (1 + i / 512 % 14));
   for (std::size_t i = 0x3104; i < 0x3104 + 8192; ++i) r[i] = static_cast<std::uint8_t>(rng() % 3 ? 0 : rng());
   ruv::SealRecord(r, ruv::kTypeGame);

@@ -157,10 +157,7 @@ int main(int argc, char* argv[]) {
     std::printf("usage: make-sample-game OUT.ruv\n");
     return 1;
   }
-  ruv::Bytes image(ruv::TypeSize(ruv::kTypeGame), 0);
-  ruv::WriteU32(image, ruv::kOffsetMagic, ruv::kFormatMagic);
-  std::memcpy(image.data() + ruv::kOffsetSignature, ruv::kSignature, sizeof ruv::kSignature);
-  image[ruv::kOffsetType] = ruv::kTypeGame;
+  ruv::Bytes image = ruv::NewRecord(ruv::kTypeGame);
   ruv::WriteText(image, ruv::kSlotTitle, "ほしあつめ");
   ruv::WriteText(image, ruv::kSlotComment, "ねこがほしをあつめるゲーム");
   image[ruv::kOffsetBrandCode] = 0;

@@ -43,15 +43,11 @@ std::string DeriveOutputPath(std::string_view inputPath) {
 }
 
 ruv::Bytes BuildMusicRecord(const Score& score, std::string_view inputPath) {
-  ruv::Bytes image(kMusicRecordSize, 0);
-
-  ruv::WriteU32(image, ruv::kOffsetMagic, ruv::kFormatMagic);
-  std::memcpy(image.data() + ruv::kOffsetSignature, ruv::kSignature, sizeof ruv::kSignature);
+  ruv::Bytes image = ruv::NewRecord(ruv::kTypeRecord, kMusicRecordSize);
   ruv::WriteText(image, ruv::kSlotTitle, FileNameOf(inputPath));
   ruv::WriteText(image, ruv::kSlotBrandText, kToolName);
   ruv::WriteText(image, ruv::kSlotAuthor, kToolName);
   ruv::WriteText(image, ruv::kSlotComment, kToolName);
-  image[ruv::kOffsetType] = ruv::kTypeRecord;
   // The stamp's terminating zero at 211 is already there from the fill.
   std::memcpy(image.data() + ruv::kOffsetStamp, ruv::kStamp, sizeof ruv::kStamp);
   ruv::WriteU32(image, ruv::kOffsetHeaderSum, ruv::HeaderSum(image));

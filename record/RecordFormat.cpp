@@ -23,6 +23,14 @@ const char* TypeName(int type) {
   }
 }
 
+Bytes NewRecord(int type, std::size_t size) {
+  Bytes image(size ? size : TypeSize(type), 0);
+  WriteU32(image, kOffsetMagic, kFormatMagic);
+  std::memcpy(image.data() + kOffsetSignature, kSignature, sizeof kSignature);
+  image[kOffsetType] = static_cast<std::uint8_t>(type);
+  return image;
+}
+
 std::uint32_t ReadU32(std::span<const std::uint8_t> image, std::size_t offset) {
   return std::uint32_t{image[offset]} | std::uint32_t{image[offset + 1]} << 8 |
          std::uint32_t{image[offset + 2]} << 16 | std::uint32_t{image[offset + 3]} << 24;

@@ -51,11 +51,8 @@ inline Bytes StoredRecord(std::uint32_t storedLength, std::uint8_t tag, int type
 // A 16-byte record candidate (magic and signature) followed by a header
 // whose type code or stored length is set by the caller.
 inline Bytes CandidateHeader(int type, std::uint32_t storedLength) {
-  Bytes h(ruv::kHeaderSize, 0);
-  ruv::WriteU32(h, ruv::kOffsetMagic, ruv::kFormatMagic);
-  std::memcpy(h.data() + ruv::kOffsetSignature, ruv::kSignature, sizeof ruv::kSignature);
+  Bytes h = ruv::NewRecord(type, ruv::kHeaderSize);
   ruv::WriteU32(h, ruv::kOffsetStoredLength, storedLength);
-  h[ruv::kOffsetType] = static_cast<std::uint8_t>(type);
   return h;
 }
 

@@ -22,10 +22,7 @@ namespace testing_support {
 // A sealed, plain record of the given type with the format magic, signature,
 // type code and a title; every other byte zero.
 inline ruv::Bytes MakeValidRecord(int type, std::size_t size = 0) {
-  ruv::Bytes image(size ? size : ruv::TypeSize(type), 0);
-  ruv::WriteU32(image, ruv::kOffsetMagic, ruv::kFormatMagic);
-  std::memcpy(image.data() + ruv::kOffsetSignature, ruv::kSignature, sizeof ruv::kSignature);
-  image[ruv::kOffsetType] = static_cast<std::uint8_t>(type);
+  ruv::Bytes image = ruv::NewRecord(type, size);
   ruv::WriteText(image, ruv::kSlotTitle, "fixture");
   ruv::SealRecord(image, type);
   return image;

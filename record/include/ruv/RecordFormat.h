@@ -69,6 +69,11 @@ std::uint32_t TypeSize(int type);
 // "Game", "Record" or "Manga"; "" for any other code.
 const char* TypeName(int type);
 
+// A new image of size bytes (TypeSize(type) when 0), all zero but for the
+// format magic, the signature and the type code: the start of every record
+// the suite writes. Checksums are not set.
+Bytes NewRecord(int type, std::size_t size = 0);
+
 // ---- Little-endian fields ------------------------------------------------
 // Callers check that offset + width lies inside the image.
 
