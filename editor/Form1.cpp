@@ -830,33 +830,16 @@ void TForm1::ClearPaintView(QLabel* view, int width, int height) {
   ShowBitmap(view);
 }
 
-void TForm1::DrawTiles4(QLabel* view, int width, int height, bool skipZero, std::size_t offset) {
-  const std::size_t size = picture::Tiles4Size(width, height);
-  if (offset > doc_.Image.size() || doc_.Image.size() - offset < size) return;
-  picture::DrawTiles4(BitmapOf(view), width, height, skipZero, std::span(doc_.Image).subspan(offset, size));
-  ShowBitmap(view);
-}
-
-void TForm1::DrawTiles1(QLabel* view, int width, int height, std::size_t offset) {
-  const std::size_t size = picture::Tiles1Size(width, height);
-  if (offset > doc_.Image.size() || doc_.Image.size() - offset < size) return;
-  picture::DrawTiles1(BitmapOf(view), width, height, std::span(doc_.Image).subspan(offset, size));
-  ShowBitmap(view);
-}
-
+// The background as stored: white when its blank flag is set, else drawn.
 void TForm1::RedrawBackground() {
-  if (doc_.Image[ruv::kOffsetGameBackgroundBlank] != 0)
-    ClearPaintView(ImageBack, kPictureWidth, kPictureHeight);
-  else
-    DrawTiles4(ImageBack, kPictureWidth, kPictureHeight, false, ruv::kOffsetGameBackground);
+  if (picture::RenderBackground(doc_.Image, backBitmap_) == picture::PictureStatus::Ok) ShowBitmap(ImageBack);
 }
 
+// Panel k as stored: drawn when its flag is set, else white.
 void TForm1::RedrawPanel(int panel) {
   const auto k = static_cast<std::size_t>(panel);
-  if (doc_.Image[ruv::kOffsetMangaPanelFlags + k] != 0)
-    DrawTiles1(mangaViews_[k], kPictureWidth, kPictureHeight, ruv::kOffsetMangaPanels + k * ruv::kMangaPanelSize);
-  else
-    ClearPaintView(mangaViews_[k], kPictureWidth, kPictureHeight);
+  if (picture::RenderPanel(doc_.Image, panel, mangaBitmaps_[k]) == picture::PictureStatus::Ok)
+    ShowBitmap(mangaViews_[k]);
 }
 
 void TForm1::ImportPaintBitmap(const QString& path) {

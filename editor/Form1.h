@@ -120,12 +120,6 @@ class TForm1 : public QMainWindow {
   // Fills the first width x height pixels of the view's bitmap with white;
   // the bitmap keeps its size.
   void ClearPaintView(QLabel* view, int width, int height);
-  // Draw the width x height tiled picture at record offset into the view's
-  // bitmap (4-bit in palette colours, skipZero keeping what was under index
-  // 0; 1-bit in black and white). Nothing happens when the picture does not
-  // lie inside the record image.
-  void DrawTiles4(QLabel* view, int width, int height, bool skipZero, std::size_t offset);
-  void DrawTiles1(QLabel* view, int width, int height, std::size_t offset);
   // Loads the bitmap file at path into the picture the paint target names
   // and redraws its view; marks the document modified. Does nothing without
   // a full-size Game or Manga document, for a locked record or when no
