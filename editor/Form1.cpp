@@ -156,10 +156,10 @@ TForm1::TForm1(Prompts& prompts, const QStringList& arguments, QWidget* parent)
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       prompts_(prompts),
-      titleLimit_{kTitleBytes, {}},
-      commentLimit_{kCommentBytes, {}},
-      authorLimit_{kAuthorBytes, {}},
-      missionLimit_{kMissionBytes, {}} {
+      titleLimit_{kTitleLimit, {}},
+      commentLimit_{kCommentLimit, {}},
+      authorLimit_{kAuthorLimit, {}},
+      missionLimit_{kMissionLimit, {}} {
   setObjectName(QStringLiteral("Form1"));
   setFont(WindowFont());
   BuildMenus();
@@ -279,7 +279,13 @@ void TForm1::BuildSettingPage() {
   EditAuthor = Place(new QLineEdit(page), "EditAuthor", 55, 95, 80, 20);
 
   MakeLabel(page, "LabelTitle", "Title", 5, 10, 50, true, EditTitle);
-  MakeLabel(page, "LabelComment", "Comment", 5, 40, 48, false, MemoComment);
+  QLabel* comment = MakeLabel(page, "LabelComment", "Comment", 5, 40, 48, false, MemoComment);
+  // Its caption nearly fills its box; it keeps the gap the centred captions
+  // leave before their fields (about 5 pixels at "Mission").
+  constexpr int kLabelGap = 5;
+  const int commentRight = MemoComment->x() - kLabelGap;
+  const int commentText = comment->fontMetrics().horizontalAdvance(comment->text());
+  if (comment->x() + commentText > commentRight) comment->move(std::max(0, commentRight - commentText), comment->y());
   MakeLabel(page, "LabelBrand", "Brand", 5, 75, 50, true);
   MakeLabel(page, "LabelAuthor", "Author", 5, 100, 50, true, EditAuthor);
 
@@ -525,10 +531,14 @@ void TForm1::FillFields(int type) {
   }
   ComboBrandChange();
   EditAuthor->setText(Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotAuthor)));
+  // A text longer than its box shows its start, as it reads.
+  for (QLineEdit* edit : {EditTitle, EditAuthor, ComboBrand->lineEdit()}) edit->setCursorPosition(0);
+  MemoComment->moveCursor(QTextCursor::Start);
   PanelSettingGame->setVisible(type == ruv::kTypeGame);
 
   if (type == ruv::kTypeGame) {
     EditMission->setText(Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotMission)));
+    EditMission->setCursorPosition(0);
     const int length = image[ruv::kOffsetGameLength];
     ComboTime->setCurrentIndex(length < kGameLengthItemCount ? length : -1);
     RedrawBackground();
@@ -683,7 +693,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::LimitTyping(QLineEdit* edit, TypingLimit& limit) {
   const QString now = edit->text();
   if (IsDocumentOpen()) {
-    const TypedCut cut = LimitTypedText(limit.accepted, now, limit.maxBytes);
+    const TypedCut cut = LimitTypedText(limit.accepted, now, limit.limit);
     if (cut.drop > 0) {
       QString fitted = now;
       fitted.remove(cut.position + cut.keep, cut.drop);
@@ -700,7 +710,7 @@ void TForm1::LimitTyping(QLineEdit* edit, TypingLimit& limit) {
 void TForm1::LimitTyping(OneLineMemo* memo, TypingLimit& limit) {
   const QString now = memo->toPlainText();
   if (IsDocumentOpen()) {
-    const TypedCut cut = LimitTypedText(limit.accepted, now, limit.maxBytes);
+    const TypedCut cut = LimitTypedText(limit.accepted, now, limit.limit);
     if (cut.drop > 0) {
       // Only the part of the insertion that does not fit goes; the memo's
       // own cursor follows the removal.
@@ -775,7 +785,7 @@ void TForm1::ComboBrandChange() {
   }
   QLineEdit* edit = ComboBrand->lineEdit();
   const QString text = edit->text();
-  const QString fitted = CutToDisplayBytes(text, kBrandBytes);
+  const QString fitted = CutToLimit(text, kBrandLimit);
   if (fitted != text) {
     const int cursor = std::min(edit->cursorPosition(), static_cast<int>(fitted.size()));
     const QSignalBlocker blocker(edit);

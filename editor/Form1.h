@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "DisplayText.h"
 #include "ObjectTree.h"
 #include "picture/PictureCodec.h"
 #include "ruv/RecordFormat.h"
@@ -173,7 +174,7 @@ class TForm1 : public QMainWindow {
  private:
   // What a field may take as the user types, and what it last held.
   struct TypingLimit {
-    int maxBytes;
+    TextLimit limit;
     QString accepted;
   };
 

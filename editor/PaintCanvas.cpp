@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <span>
+#include <vector>
 
 #include <QBuffer>
 #include <QFile>
@@ -47,10 +48,13 @@ picture::RgbCanvas LoadBitmapFile(const QString& path) {
   QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) throw refuse();
   // The reader would leave the pixels of a cut file or a gappy RLE stream
-  // undefined; such files are refused before it runs.
+  // undefined, and reads an indexed file's pixels from behind the colour table
+  // it announces; such files are refused or rewritten before it runs.
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                            static_cast<std::size_t>(bytes.size()));
-  if (picture::CheckBitmapFile(data) != picture::BitmapFileStatus::Ok) throw refuse();
+  std::vector<std::uint8_t> normalized;
+  if (picture::NormalizeBitmapFile(data, normalized) != picture::BitmapFileStatus::Ok) throw refuse();
+  bytes = QByteArray(reinterpret_cast<const char*>(normalized.data()), static_cast<qsizetype>(normalized.size()));
   // Only the bitmap reader is asked, so a file of another picture format is
   // refused like any other non-bitmap.
   QBuffer buffer(&bytes);
