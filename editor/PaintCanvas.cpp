@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include "GeneralErrorHandler.h"
+#include "WholeFile.h"
 #include "picture/BitmapFile.h"
 
 namespace kelvane {
@@ -66,16 +66,13 @@ picture::RgbCanvas LoadBitmapFile(const QString& path) {
 }
 
 void SaveBitmapFile(const picture::RgbCanvas& canvas, const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EditorError(QStringLiteral("Can't write \"%1\": %2").arg(path, file.errorString()));
-  QImageWriter writer(&file, "bmp");
-  if (!writer.write(CanvasToImage(canvas))) {
-    const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-    file.cancelWriting();
-    throw EditorError(QStringLiteral("Can't write \"%1\": %2").arg(path, reason));
-  }
-  if (!file.commit()) throw EditorError(QStringLiteral("Can't write \"%1\": %2").arg(path, file.errorString()));
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "bmp");
+  if (!writer.write(CanvasToImage(canvas)))
+    throw EditorError(QStringLiteral("Can't write \"%1\": %2").arg(path, writer.errorString()));
+  WriteWholeFile(path, encoded);
 }
 
 }  // namespace kelvane
