@@ -302,7 +302,8 @@ void TForm1::BuildSettingPage() {
   MemoComment->installEventFilter(this);
   // The record's history is the one undo: the fields' own would bypass it.
   MemoComment->setUndoRedoEnabled(false);
-  for (QWidget* field : std::initializer_list<QWidget*>{EditTitle, EditAuthor, EditMission, ComboBrand->lineEdit()})
+  for (QWidget* field :
+       std::initializer_list<QWidget*>{EditTitle, EditAuthor, EditMission, ComboBrand, ComboBrand->lineEdit()})
     field->installEventFilter(this);
 
   setTabOrder(EditTitle, EditAuthor);
@@ -717,7 +718,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   const bool textField = watched == EditTitle || watched == MemoComment || watched == EditAuthor ||
-                         watched == EditMission || watched == ComboBrand->lineEdit();
+                         watched == EditMission || watched == ComboBrand || watched == ComboBrand->lineEdit();
   if (textField) {
     // Leaving a field ends its run of typing as one undo step.
     if (event->type() == QEvent::FocusOut) doc_.CloseMerge();
@@ -1075,15 +1076,7 @@ QIcon TForm1::NodeIcon(int absoluteIndex) {
 void TForm1::RefreshObjectTree() {
   const std::span<const std::uint8_t> image(doc_.Image);
   for (int index = 1; index < kTreeNodeCount; ++index) {
-    const TreeNode node = *NodeAt(index);
-    QString label = FromUtf8(InitialLabel(node));
-    if (IsObjectUsable(image, node.object)) {
-      if (node.level == TreeLevel::Object)
-        label = Utf8ToDisplay(ObjectName(image, node.object));
-      else if (node.level == TreeLevel::Animation && AnimationFrameCount(image, node.object, node.animation) != 0)
-        label = Utf8ToDisplay(AnimationName(image, node.object, node.animation));
-    }
-    treeNodes_[static_cast<std::size_t>(index)]->setText(0, label);
+    treeNodes_[static_cast<std::size_t>(index)]->setText(0, Utf8ToDisplay(NodeLabel(image, *NodeAt(index))));
     imageIndex_[static_cast<std::size_t>(index)] = picture::kNoImageIndex;
     selectedIndex_[static_cast<std::size_t>(index)] = picture::kNoImageIndex;
   }
@@ -1131,9 +1124,10 @@ void TForm1::TreeViewObjGetImageIndex(QTreeWidgetItem* node) {
         copyFrom({TreeLevel::Frame, place->object, place->animation, 0});
       break;
     case TreeLevel::Frame: {
-      const int frameIndex = picture::EncodeImageIndex({place->object, place->animation, place->frame});
+      const int frameIndex = NodeImageIndex(image, *place);
       picture::RgbCanvas icon;
-      if (picture::RenderFrameIcon(image, frameIndex, icon) == picture::PictureStatus::Ok) {
+      if (frameIndex != picture::kNoImageIndex &&
+          picture::RenderFrameIcon(image, frameIndex, icon) == picture::PictureStatus::Ok) {
         ImageListObj[frameIndex] = FrameIcon(icon);
         imageIndex = frameIndex;
       }
