@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -169,6 +170,45 @@ void ImportBackground(benchmark::State& state) {
   for (auto _ : state) form->ImportPaintBitmap(BackgroundBitmap());
 }
 
+// Undo then redo of one background import: two steps a pair.
+void UndoRedoImport(benchmark::State& state) {
+  App();
+  auto form = OpenedForm();
+  form->findChild<QMenu*>("PopupMenuPaint")->setProperty("Tag", -1);
+  form->ImportPaintBitmap(BackgroundBitmap());
+  for (auto _ : state) {
+    form->KeyUndoClick();
+    form->KeyRedoClick();
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+}
+
+void UndoRedoClear(benchmark::State& state) {
+  App();
+  auto form = OpenedForm();
+  form->findChild<QMenu*>("PopupMenuPaint")->setProperty("Tag", -1);
+  form->KeyPaintClearClick();
+  for (auto _ : state) {
+    form->KeyUndoClick();
+    form->KeyRedoClick();
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+}
+
+// One typed character in the title, recorded in the history (merging into
+// the run of typing), then one deleted.
+void TypeCharacter(benchmark::State& state) {
+  App();
+  auto form = OpenedForm();
+  auto* title = form->findChild<QLineEdit*>("EditTitle");
+  title->setText(QStringLiteral("abc"));
+  for (auto _ : state) {
+    title->insert(QStringLiteral("x"));
+    title->backspace();
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+}
+
 void Save(benchmark::State& state) {
   App();
   auto form = OpenedForm();
@@ -187,6 +227,9 @@ void RegisterEditor() {
   benchmark::RegisterBenchmark("editor/build_240_icons", BuildAllIcons)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("editor/import_background", ImportBackground)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("editor/save", Save)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("editor/undo_redo_import", UndoRedoImport)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("editor/undo_redo_clear", UndoRedoClear)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("editor/type_character", TypeCharacter)->Unit(benchmark::kMicrosecond);
 }
 
 void CleanupEditor() {

@@ -102,6 +102,10 @@ void PrintSummary(const Results& results) {
       {"editor/build_240_icons", "Build all 240 icons", 50},
       {"editor/import_background", "Import a 192 x 128 bitmap into the background", 50},
       {"editor/save", "Save a Game record", 50},
+      // Pairs: each step alone must stay under 1 ms.
+      {"editor/undo_redo_import", "Undo + redo of a background import", 2},
+      {"editor/undo_redo_clear", "Undo + redo of a background Clear", 2},
+      {"editor/type_character", "Type + delete a title character", 2},
   };
   for (const EditorRow& row : editorRows) {
     const Result* r = Find(results, row.name);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -59,6 +60,8 @@ class Document {
   bool Undo();
   bool Redo();
   const EditHistory& History() const { return history_; }
+  // The bytes the last Undo or Redo changed.
+  std::vector<ByteSpan> LastChanged() const { return history_.LastApplied(); }
 
  private:
   bool open_ = false;

@@ -88,8 +88,11 @@ void EditHistory::Merge(Edit& into, std::span<const std::uint8_t> before, std::s
 
 bool EditHistory::Undo(std::span<std::uint8_t> image) {
   if (done_.empty() || !Fits(done_.back(), image.size())) return false;
-  for (const ByteChange& c : done_.back().changes)
+  lastApplied_.clear();
+  for (const ByteChange& c : done_.back().changes) {
     std::copy(c.before.begin(), c.before.end(), image.begin() + static_cast<std::ptrdiff_t>(c.offset));
+    lastApplied_.push_back({c.offset, c.before.size()});
+  }
   undone_.push_back(std::move(done_.back()));
   done_.pop_back();
   mergeOpen_ = false;
@@ -98,8 +101,11 @@ bool EditHistory::Undo(std::span<std::uint8_t> image) {
 
 bool EditHistory::Redo(std::span<std::uint8_t> image) {
   if (undone_.empty() || !Fits(undone_.back(), image.size())) return false;
-  for (const ByteChange& c : undone_.back().changes)
+  lastApplied_.clear();
+  for (const ByteChange& c : undone_.back().changes) {
     std::copy(c.after.begin(), c.after.end(), image.begin() + static_cast<std::ptrdiff_t>(c.offset));
+    lastApplied_.push_back({c.offset, c.after.size()});
+  }
   done_.push_back(std::move(undone_.back()));
   undone_.pop_back();
   mergeOpen_ = false;

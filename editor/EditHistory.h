@@ -18,6 +18,12 @@ struct ByteChange {
   std::vector<std::uint8_t> after;  // as long as before
 };
 
+// A run of bytes of the image.
+struct ByteSpan {
+  std::size_t offset = 0;
+  std::size_t size = 0;
+};
+
 struct Edit {
   std::string name;  // what the user did: "Title", "Load Background"
   int mergeKey = 0;  // edits with the same non-zero key may merge into one step
@@ -64,6 +70,9 @@ class EditHistory {
   // Forgets every edit; the present state counts as saved.
   void Clear();
 
+  // The bytes the last Undo or Redo wrote.
+  std::vector<ByteSpan> LastApplied() const { return lastApplied_; }
+
   std::size_t UndoCount() const { return done_.size(); }
   std::size_t RedoCount() const { return undone_.size(); }
 
@@ -76,6 +85,7 @@ class EditHistory {
   std::uint64_t nextId_ = 1;
   std::uint64_t savedId_ = 0;  // 0: the state before any edit
   bool mergeOpen_ = false;
+  std::vector<ByteSpan> lastApplied_;
 };
 
 }  // namespace kelvane

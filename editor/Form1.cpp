@@ -104,6 +104,12 @@ QIcon FrameIcon(const picture::RgbCanvas& canvas) {
   return icon;
 }
 
+// Whether any of the byte spans [offset, offset + size) meets [begin, end).
+bool Touches(std::span<const ByteSpan> spans, std::size_t begin, std::size_t end) {
+  return std::any_of(spans.begin(), spans.end(),
+                     [=](const ByteSpan& s) { return s.offset < end && begin < s.offset + s.size; });
+}
+
 }  // namespace
 
 // A node of TreeViewObj. Its icon is asked of the form each time the tree
@@ -494,8 +500,11 @@ void TForm1::KeyRedoClick() {
 
 void TForm1::RefreshViews() {
   refreshing_ = true;
-  FillFields(doc_.RecordType);
-  if (doc_.RecordType == ruv::kTypeGame) TreeViewObjChange(TreeViewObj->currentItem());
+  const std::vector<ByteSpan> changed = doc_.LastChanged();
+  FillTextFields(doc_.RecordType);
+  DrawPictures(doc_.RecordType, changed);
+  if (doc_.RecordType == ruv::kTypeGame && Touches(changed, ruv::kOffsetGameCells, ruv::kSlotMission.offset))
+    TreeViewObjChange(TreeViewObj->currentItem());
   refreshing_ = false;
 }
 
@@ -568,6 +577,11 @@ void ShowText(QPlainTextEdit* memo, const QString& text) {
 }  // namespace
 
 void TForm1::FillFields(int type) {
+  FillTextFields(type);
+  DrawPictures(type, {{ByteSpan{0, doc_.Image.size()}}});
+}
+
+void TForm1::FillTextFields(int type) {
   const ruv::Bytes& image = doc_.Image;
   ShowText(EditTitle, Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotTitle)));
   ShowText(MemoComment, Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotComment)));
@@ -593,10 +607,22 @@ void TForm1::FillFields(int type) {
     ShowText(EditMission, Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotMission)));
     const int length = image[ruv::kOffsetGameLength];
     ComboTime->setCurrentIndex(length < kGameLengthItemCount ? length : -1);
-    RedrawBackground();
-    RefreshObjectTree();
+  }
+}
+
+void TForm1::DrawPictures(int type, std::span<const ByteSpan> changed) {
+  if (type == ruv::kTypeGame) {
+    if (Touches(changed, ruv::kOffsetGameBackground, ruv::kOffsetGameBackgroundBlank + 1)) RedrawBackground();
+    // Cells, object records and the start bytes all feed the tree.
+    if (Touches(changed, ruv::kOffsetGameCells, ruv::kSlotMission.offset)) RefreshObjectTree();
   } else if (type == ruv::kTypeManga) {
-    for (int k = 0; k < static_cast<int>(ruv::kMangaPanelCount); ++k) RedrawPanel(k);
+    for (int k = 0; k < static_cast<int>(ruv::kMangaPanelCount); ++k) {
+      const std::size_t panel = ruv::kOffsetMangaPanels + ruv::kMangaPanelSize * static_cast<std::size_t>(k);
+      if (Touches(changed, panel, panel + ruv::kMangaPanelSize) ||
+          Touches(changed, ruv::kOffsetMangaPanelFlags + static_cast<std::size_t>(k),
+                  ruv::kOffsetMangaPanelFlags + static_cast<std::size_t>(k) + 1))
+        RedrawPanel(k);
+    }
   }
 }
 

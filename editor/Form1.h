@@ -210,6 +210,9 @@ class TForm1 : public QMainWindow {
   void UpdateCaption();
   void ShowPages(int type);
   void FillFields(int type);
+  void FillTextFields(int type);
+  // Redraws the pictures (and the tree) that the changed bytes feed.
+  void DrawPictures(int type, std::span<const ByteSpan> changed);
   void ComboBrandTyped();
   void TextFieldChange(TextFieldId id);
   QString FieldText(TextFieldId id) const;
