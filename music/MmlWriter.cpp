@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "mml/Score.h"
@@ -105,6 +106,10 @@ int EndOf(const std::vector<Event>& events) {
 
 // ---- Writing ---------------------------------------------------------------
 
+void Append(std::string& out, std::initializer_list<std::string_view> pieces) {
+  for (std::string_view p : pieces) out += p;
+}
+
 struct Piece {
   int pitch;
   int bar;      // 0-based bar it starts in
@@ -153,7 +158,8 @@ void ChooseDefault(const std::vector<Piece>& pieces, WriterState& state, std::st
   int best = state.defaultLength;
   for (int i = 0; i < static_cast<int>(kLengths.size()); ++i)
     if (saving(i) > saving(best)) best = i;
-  const std::string command = "l" + LengthText(kLengths[static_cast<std::size_t>(best)]);
+  std::string command = "l";
+  command += LengthText(kLengths[static_cast<std::size_t>(best)]);
   if (best != state.defaultLength && saving(best) - saving(state.defaultLength) > static_cast<int>(command.size()) + 1) {
     out += command + "\n";
     state.defaultLength = best;
@@ -165,7 +171,7 @@ void WriteOctave(int target, WriterState& state, std::string& line) {
   // In this language "<" raises the octave and ">" lowers it.
   if (diff == 1) line += "< ";
   else if (diff == -1) line += "> ";
-  else if (diff != 0) line += "o" + std::to_string(target) + " ";
+  else if (diff != 0) Append(line, {"o", std::to_string(target), " "});
   state.octave = target;
 }
 
@@ -184,7 +190,8 @@ void WritePart(const std::vector<Piece>& pieces, WriterState& state, std::string
       if (p.tied) line += "& ";
       flush();
       bar = p.bar;
-      line = "/* bar " + std::to_string(bar + 1) + " */ ";
+      line.clear();
+      Append(line, {"/* bar ", std::to_string(bar + 1), " */ "});
     } else if (p.tied) {
       line += "& ";
     }
@@ -247,18 +254,18 @@ std::string WriteScore(const Song& song, std::vector<MusicWarning> found, std::v
 
   const int tempo = TempoOfCode(std::min(song.tempoCode, kMaxTempoCode));
   std::string out;
-  out += "/* Record music: tempo " + std::to_string(tempo) + ", " + std::to_string(bars) +
-         (bars == 1 ? " bar" : " bars") + " of 32 sixteenths. */\n";
+  Append(out, {"/* Record music: tempo ", std::to_string(tempo), ", ", std::to_string(bars),
+               bars == 1 ? " bar" : " bars", " of 32 sixteenths. */\n"});
   out += "/* Parts are tracks 1 to 4; \"<\" raises the octave, \">\" lowers it. */\n";
   if (end < kUnitCount && lastPart >= 0)
     out += "/* Each part stops a sixteenth before the last bar line, as a score ending on it would get one bar more. */\n";
   for (MusicWarning w : found) out += std::string("/* Warning: ") + MusicWarningText(w) + " */\n";
-  out += "t" + std::to_string(tempo) + "\n";
+  Append(out, {"t", std::to_string(tempo), "\n"});
 
   WriterState state;
   for (int t = 0; t <= lastPart; ++t) {
     if (t > 0) out += ";\n";
-    out += "\n/* track " + std::to_string(t + 1) + " */\n";
+    Append(out, {"\n/* track ", std::to_string(t + 1), " */\n"});
     std::vector<Event> events = parts[static_cast<std::size_t>(t)];
     // ";" skips an empty part, so a silent track before a busy one gets a rest.
     if (events.empty()) AddEvent(events, kRest, 0, kPlaceholderUnits);
