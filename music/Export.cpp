@@ -39,7 +39,9 @@ Bytes ExportRecordBytes(std::span<const std::uint8_t> record, ExportFormat forma
     case ExportFormat::Wav: {
       AddSongWarnings(song, warnings);
       SongPlayer player(song, synth);
-      const std::vector<std::int16_t> samples = RenderSong(song, synth);
+      std::vector<std::int16_t> samples(static_cast<std::size_t>(player.TotalFrames()) *
+                                        static_cast<std::size_t>(player.Channels()));
+      player.Render(samples);
       return MakeWav(samples, player.SampleRate(), player.Channels());
     }
     case ExportFormat::Midi:
