@@ -21,6 +21,8 @@ class CollectingReporter : public benchmark::ConsoleReporter {
       out.secondsPerIteration = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
       auto it = r.counters.find("bytes_per_second");
       out.bytesPerSecond = it == r.counters.end() ? 0.0 : double(it->second);
+      auto audio = r.counters.find("audio_seconds");
+      out.audioSeconds = audio == r.counters.end() ? 0.0 : double(audio->second);
     }
   }
   const bench::Results& results() const { return results_; }

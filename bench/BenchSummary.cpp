@@ -8,6 +8,7 @@ namespace bench {
 void RegisterAll() {
   RegisterLz();
   RegisterTools();
+  RegisterMusic();
 #ifdef KELVANE_BENCH_EDITOR
   RegisterEditor();
 #endif
@@ -89,6 +90,26 @@ void PrintSummary(const Results& results) {
     const double msPerMB = 1e3 * 1e6 / m->bytesPerSecond;
     std::snprintf(value, sizeof value, "%.1f ms per MB", msPerMB);
     Row("MML compile, 10 MB score", value, "< 100 ms per MB", msPerMB < 100);
+  }
+
+  struct RenderRow {
+    const char* name;
+    const char* label;
+  } renderRows[] = {
+      {"music/render_mono", "Synthesize 24 busy bars, 8 tracks, mono"},
+      {"music/render_stereo", "Synthesize 24 busy bars, 8 tracks, stereo"},
+  };
+  for (const RenderRow& row : renderRows) {
+    const Result* r = Find(results, row.name);
+    if (!r || r->secondsPerIteration <= 0) continue;
+    const double speed = r->audioSeconds / r->secondsPerIteration;
+    std::snprintf(value, sizeof value, "%.0f x real time", speed);
+    Row(row.label, value, ">= 500 x real time", speed >= 500);
+  }
+  if (const Result* r = Find(results, "music/record_mml_record")) {
+    const double ms = r->secondsPerIteration * 1e3;
+    std::snprintf(value, sizeof value, "%.3f ms", ms);
+    Row("Record -> MML -> record, 4 busy tracks", value, "< 1 ms", ms < 1);
   }
 
   struct EditorRow {

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path root = argv[1];
-  for (const char* d : {"fuzz_lz", "fuzz_record_check", "fuzz_pack_scan", "fuzz_mml", "fuzz_bitmap_check"})
+  for (const char* d : {"fuzz_lz", "fuzz_record_check", "fuzz_pack_scan", "fuzz_mml", "fuzz_bitmap_check", "fuzz_music"})
     fs::create_directories(root / d);
 
   const fs::path lz = root / "fuzz_lz";
@@ -123,5 +123,26 @@ int main(int argc, char** argv) {
   Bytes inHeaders = bmp24;
   inHeaders[10] = 30;  // pixel offset inside the info header
   Write(root / "fuzz_bitmap_check" / "pixels-in-headers", inHeaders);
+
+  // Music bodies (from record offset 256) laid out as tonarcs writes them:
+  // tempo code, bar count, block mark, then 24 blocks of 8 x 32 units and
+  // the four setting groups; a few notes, one foreign value, one upper track.
+  Bytes body(7936, 0);
+  body[1] = 6;
+  body[2] = 3;
+  body[6] = 24;
+  const std::uint8_t settings[20] = {3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+  for (std::size_t b = 0; b < 24; ++b) {
+    std::memset(&body[7 + 276 * b], 0xFF, 256);
+    std::memcpy(&body[7 + 276 * b + 256], settings, sizeof settings);
+  }
+  const Bytes silent = body;
+  for (std::size_t u = 0; u < 96; u += 6) body[7 + 276 * (u / 32) + u % 32] = static_cast<std::uint8_t>(u % 25);
+  body[7 + 32 * 2 + 5] = 24;
+  Write(root / "fuzz_music" / "tune", body);
+  body[7 + 40] = 200;
+  body[7 + 32 * 6] = 3;
+  Write(root / "fuzz_music" / "foreign", body);
+  Write(root / "fuzz_music" / "silent", silent);
   return 0;
 }
