@@ -11,6 +11,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
@@ -32,10 +33,14 @@
 #include "EditorRules.h"
 #include "GeneralErrorHandler.h"
 #include "OneLineMemo.h"
+#include "MusicPage.h"
 #include "PaintCanvas.h"
 #include "WholeFile.h"
 #include "Prompts.h"
 #include "picture/PictureRecord.h"
+#include "music/Export.h"
+#include "music/SongEdit.h"
+#include "mml/MusicRecord.h"
 #include "ruv/RecordCheck.h"
 
 namespace kelvane {
@@ -53,7 +58,9 @@ constexpr int kPanelWidth = kPictureWidth + 2;  // the picture inside a lowered 
 constexpr int kPanelHeight = kPictureHeight + 2;
 
 // Page order of PageControl1.
-enum Page { kPageGame, kPageManga, kPageMusic, kPageAI, kPageSetting, kPageCount };
+// The piano roll has a page of its own after the original five: the old
+// Music page stays the empty placeholder it always was.
+enum Page { kPageGame, kPageManga, kPageMusic, kPageAI, kPageSetting, kPageMusicRoll, kPageCount };
 
 const QString kRecordFilter = QStringLiteral("Tinkerloom Files (*.ruv)");
 const QString kBitmapFilter = QStringLiteral("Bitmap Files (*.bmp)");
@@ -102,6 +109,23 @@ QIcon FrameIcon(const picture::RgbCanvas& canvas) {
   icon.addPixmap(pixmap, QIcon::Normal);
   icon.addPixmap(pixmap, QIcon::Selected);
   return icon;
+}
+
+// The user's text for an export that could not be written.
+QString MusicExportError(music::ExportStatus status, const QString& path) {
+  switch (status) {
+    case music::ExportStatus::UnknownFormat:
+      return QStringLiteral("Can't export \"%1\": the name must end in .wav, .mid or .mml").arg(path);
+    case music::ExportStatus::TooShort:
+    case music::ExportStatus::NotRecordType:
+      return QStringLiteral("Can't export \"%1\": the document is not a Record").arg(path);
+    case music::ExportStatus::CantCreate:
+    case music::ExportStatus::CantWrite:
+    case music::ExportStatus::CantReplace:
+    case music::ExportStatus::Ok:
+      break;
+  }
+  return QStringLiteral("Can't write \"%1\"").arg(path);
 }
 
 // Whether any of the byte spans [offset, offset + size) meets [begin, end).
@@ -196,6 +220,8 @@ void TForm1::BuildMenus() {
   KeySave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   KeySaveAs = KeyFile->addAction(QStringLiteral("Save &As..."));
   KeySaveAs->setObjectName(QStringLiteral("KeySaveAs"));
+  KeyExportMusic = KeyFile->addAction(QStringLiteral("Export &Music..."));
+  KeyExportMusic->setObjectName(QStringLiteral("KeyExportMusic"));
   KeyFile->addSeparator()->setObjectName(QStringLiteral("KeyFileBar01"));
   KeyExit = KeyFile->addAction(QStringLiteral("E&xit"));
   KeyExit->setObjectName(QStringLiteral("KeyExit"));
@@ -247,10 +273,12 @@ void TForm1::BuildPages() {
   TabMusic = addPage("TabMusic", "Music");
   TabAI = addPage("TabAI", "A.I.");
   TabSetting = addPage("TabSetting", "Setting");
+  TabMusicRoll = addPage("TabMusicRoll", "Music");
 
   BuildSettingPage();
   BuildGamePage();
   BuildMangaPage();
+  BuildMusicPage();
 }
 
 void TForm1::BuildSettingPage() {
@@ -411,6 +439,22 @@ void TForm1::BuildMangaPage() {
   }
 }
 
+void TForm1::BuildMusicPage() {
+  musicPage_ = new MusicPage(
+      [this](const QString& message) {
+        prompts_.MessageBox(this, message, QStringLiteral("Play"), QMessageBox::Ok, QMessageBox::Warning,
+                            QMessageBox::Ok);
+      },
+      TabMusicRoll);
+  musicPage_->setGeometry(0, 0, kClientWidth, kClientHeight);
+  connect(musicPage_, &MusicPage::CellClicked, this,
+          [this](RollCell cell) { Guarded([this, cell] { MusicRollClick(cell); }); });
+  connect(musicPage_, &MusicPage::TempoCodeChosen, this,
+          [this](int code) { Guarded([this, code] { SpinTempoChange(code); }); });
+  connect(musicPage_, &MusicPage::BarCountChosen, this,
+          [this](int bars) { Guarded([this, bars] { SpinBarsChange(bars); }); });
+}
+
 template <typename Sender, typename Signal>
 void TForm1::Wire(Sender* sender, Signal signal, void (TForm1::*handler)()) {
   connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
@@ -421,6 +465,7 @@ void TForm1::WireHandlers() {
   Wire(KeyOpen, &QAction::triggered, &TForm1::KeyOpenClick);
   Wire(KeySave, &QAction::triggered, &TForm1::KeySaveClick);
   Wire(KeySaveAs, &QAction::triggered, &TForm1::KeySaveAsClick);
+  Wire(KeyExportMusic, &QAction::triggered, &TForm1::KeyExportMusicClick);
   Wire(KeyExit, &QAction::triggered, &TForm1::KeyExitClick);
   Wire(KeyAbout, &QAction::triggered, &TForm1::KeyAboutClick);
   Wire(KeyUndo, &QAction::triggered, &TForm1::KeyUndoClick);
@@ -521,6 +566,7 @@ void TForm1::UpdateCaption() {
 // ---- Open ------------------------------------------------------------------
 
 bool TForm1::OpenRecord(const QString& path) {
+  musicPage_->Stop();
   SetFilePath(QString());
   SetModified(false);
   doc_.Close();
@@ -555,6 +601,7 @@ void TForm1::ShowPages(int type) {
   PageControl1->setTabVisible(kPageMusic, false);
   PageControl1->setTabVisible(kPageAI, false);
   PageControl1->setTabVisible(kPageSetting, true);
+  PageControl1->setTabVisible(kPageMusicRoll, type == ruv::kTypeRecord);
   PageControl1->setCurrentWidget(TabSetting);
 }
 
@@ -615,6 +662,8 @@ void TForm1::DrawPictures(int type, std::span<const ByteSpan> changed) {
     if (Touches(changed, ruv::kOffsetGameBackground, ruv::kOffsetGameBackgroundBlank + 1)) RedrawBackground();
     // Cells, object records and the start bytes all feed the tree.
     if (Touches(changed, ruv::kOffsetGameCells, ruv::kSlotMission.offset)) RefreshObjectTree();
+  } else if (type == ruv::kTypeRecord) {
+    if (Touches(changed, ruv::kHeaderSize, mml::kMusicRecordSize)) ShowMusic();
   } else if (type == ruv::kTypeManga) {
     for (int k = 0; k < static_cast<int>(ruv::kMangaPanelCount); ++k) {
       const std::size_t panel = ruv::kOffsetMangaPanels + ruv::kMangaPanelSize * static_cast<std::size_t>(k);
@@ -697,6 +746,25 @@ void TForm1::KeyFileClick() {
   const bool fullSize = IsFullSize();
   KeySave->setVisible(fullSize);
   KeySaveAs->setVisible(fullSize);
+  KeyExportMusic->setVisible(fullSize && doc_.RecordType == ruv::kTypeRecord);
+}
+
+void TForm1::KeyExportMusicClick() {
+  if (!IsFullSize() || doc_.RecordType != ruv::kTypeRecord) return;
+  const QFileInfo source(doc_.FilePath);
+  const std::optional<QString> name = prompts_.SaveFileName(
+      this, QStringLiteral("Export"), source.dir().filePath(source.completeBaseName() + QStringLiteral(".wav")),
+      QStringLiteral("WAV audio (*.wav);;Standard MIDI file (*.mid);;MML score (*.mml)"), QStringLiteral("wav"));
+  if (!name) return;
+  const QString path = WithDefaultExtension(*name, QStringLiteral("wav"));
+  std::vector<music::MusicWarning> warnings;
+  const music::ExportStatus status = music::ExportRecordMusic(doc_.Image, path.toStdString(), warnings);
+  if (status != music::ExportStatus::Ok) throw EditorError(MusicExportError(status, path));
+  if (warnings.empty()) return;
+  QString text = QStringLiteral("Exported, but:");
+  for (const music::MusicWarning warning : warnings)
+    text += QStringLiteral("\n- ") + QString::fromUtf8(music::MusicWarningText(warning));
+  prompts_.MessageBox(this, text, QStringLiteral("Export"), QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok);
 }
 
 void TForm1::KeyExitClick() { close(); }
@@ -899,6 +967,51 @@ void TForm1::ComboTimeChange() {
 }
 
 bool TForm1::MemoCommentKeyPress(const QString& typed) { return typed == QStringLiteral("\n"); }
+
+// ---- Music -------------------------------------------------------------------
+
+void TForm1::ShowMusic() {
+  music::Song song;
+  if (music::ReadSong(doc_.Image, song) == music::SongStatus::Ok) musicPage_->ShowSong(song);
+}
+
+void TForm1::MusicRollClick(RollCell cell) {
+  if (!MayEdit() || doc_.RecordType != ruv::kTypeRecord) return;
+  const int track = musicPage_->CurrentTrack();
+  const RollClick click = ClickOn(musicPage_->Song(), track, cell);
+  const bool place = click.action == RollClick::Action::Place;
+  const bool changed = ChangeRecord(place ? "Place Note" : "Remove Note", 0, [&](std::span<std::uint8_t> image) {
+    std::vector<music::ByteRange> changes;
+    const music::EditStatus status = place ? music::PlaceNote(image, track, click.unit, click.pitch, changes)
+                                           : music::RemoveNote(image, track, click.unit, changes);
+    return status == music::EditStatus::Ok && !changes.empty();
+  });
+  if (!changed) return;
+  SetModified(true);
+  ShowMusic();
+}
+
+void TForm1::SpinTempoChange(int code) {
+  if (!MayEdit() || doc_.RecordType != ruv::kTypeRecord) return;
+  if (!ChangeRecord("Tempo", 0, [code](std::span<std::uint8_t> image) {
+        std::vector<music::ByteRange> changes;
+        return music::SetTempoCode(image, code, changes) == music::EditStatus::Ok && !changes.empty();
+      }))
+    return;
+  SetModified(true);
+  ShowMusic();
+}
+
+void TForm1::SpinBarsChange(int bars) {
+  if (!MayEdit() || doc_.RecordType != ruv::kTypeRecord) return;
+  if (!ChangeRecord("Bar Count", 0, [bars](std::span<std::uint8_t> image) {
+        std::vector<music::ByteRange> changes;
+        return music::SetBarCount(image, bars, changes) == music::EditStatus::Ok && !changes.empty();
+      }))
+    return;
+  SetModified(true);
+  ShowMusic();
+}
 
 // ---- Pictures --------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "DisplayText.h"
 #include "Document.h"
 #include "PaintTarget.h"
+#include "PianoRoll.h"
 #include "ObjectTree.h"
 #include "picture/PictureCodec.h"
 #include "ruv/RecordFormat.h"
@@ -36,6 +37,7 @@ class QTreeWidgetItem;
 
 namespace kelvane {
 
+class MusicPage;
 class ObjectTreeItem;
 class OneLineMemo;
 class Prompts;
@@ -83,6 +85,11 @@ class TForm1 : public QMainWindow {
   // The File menu drops down: Save and Save As are shown only while a
   // full-size document is open.
   void KeyFileClick();
+  // File > Export Music...: with a full-size Record, writes its music as WAV,
+  // MIDI or MML, chosen by the extension of the name the save dialog returns.
+  // What the format can't carry is told in a message box ("Export"); a file
+  // that can't be written throws EditorError and leaves any old file whole.
+  void KeyExportMusicClick();
   // File > Exit: asks the window to close, which runs the close question.
   void KeyExitClick();
   // Help > About: program name, version and purpose in a message box.
@@ -99,6 +106,14 @@ class TForm1 : public QMainWindow {
   // document counts as modified unless that leads back to the saved state.
   void KeyUndoClick();
   void KeyRedoClick();
+
+  // ---- Music page (Records) -------------------------------------------------
+  // A click on a cell of the piano roll: removes the current track's note
+  // there or places one; the tempo and bar count fields. Each change is one
+  // undoable edit; nothing happens without a full-size Record.
+  void MusicRollClick(RollCell cell);
+  void SpinTempoChange(int code);
+  void SpinBarsChange(int bars);
 
   // ---- Field handlers ---------------------------------------------------
   // Each runs on its control's change: with a full-size document (a Game for
@@ -197,6 +212,8 @@ class TForm1 : public QMainWindow {
   void BuildSettingPage();
   void BuildGamePage();
   void BuildMangaPage();
+  void BuildMusicPage();
+  void ShowMusic();
   void WireHandlers();
 
   // Runs a handler under the general error handler.
@@ -255,6 +272,7 @@ class TForm1 : public QMainWindow {
   QWidget* TabMusic = nullptr;
   QWidget* TabAI = nullptr;
   QWidget* TabSetting = nullptr;
+  QWidget* TabMusicRoll = nullptr;
 
   QLineEdit* EditTitle = nullptr;
   OneLineMemo* MemoComment = nullptr;
@@ -265,6 +283,7 @@ class TForm1 : public QMainWindow {
   QLineEdit* EditMission = nullptr;
   QComboBox* ComboTime = nullptr;
 
+  MusicPage* musicPage_ = nullptr;
   QTreeWidget* TreeViewObj = nullptr;
   QFrame* PanelImageBack = nullptr;
   QLabel* ImageBack = nullptr;
@@ -290,6 +309,7 @@ class TForm1 : public QMainWindow {
   QAction* KeyOpen = nullptr;
   QAction* KeySave = nullptr;
   QAction* KeySaveAs = nullptr;
+  QAction* KeyExportMusic = nullptr;
   QAction* KeyExit = nullptr;
   QMenu* KeyEdit = nullptr;
   QAction* KeyUndo = nullptr;

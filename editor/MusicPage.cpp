@@ -1,0 +1,175 @@
+#include "MusicPage.h"
+
+#include <cmath>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimer>
+
+#include "MusicPlayback.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr int kTempoStep = 10;
+constexpr int kCursorFramesPerSecond = 30;
+
+QIcon Swatch(const QColor& colour) {
+  QPixmap pixmap(10, 10);
+  pixmap.fill(colour);
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+MusicPage::MusicPage(std::function<void(const QString&)> report, QWidget* parent)
+    : QWidget(parent), report_(std::move(report)) {
+  setObjectName(QStringLiteral("MusicPage"));
+  auto* labelTrack = new QLabel(QStringLiteral("Track"), this);
+  labelTrack->setGeometry(5, 7, 32, 12);
+  comboTrack_ = new QComboBox(this);
+  comboTrack_->setObjectName(QStringLiteral("ComboTrack"));
+  comboTrack_->setGeometry(38, 3, 52, 20);
+  for (int t = 0; t < music::kTrackCount; ++t) comboTrack_->addItem(Swatch(TrackColour(t)), QString::number(t + 1));
+  auto* labelShow = new QLabel(QStringLiteral("Show"), this);
+  labelShow->setGeometry(98, 7, 30, 12);
+  for (int t = 0; t < music::kTrackCount; ++t) {
+    auto* box = new QCheckBox(QString::number(t + 1), this);
+    box->setObjectName(QStringLiteral("CheckTrack%1").arg(t + 1));
+    box->setGeometry(128 + 34 * t, 4, 34, 18);
+    box->setChecked(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, TrackColour(t));
+    box->setPalette(palette);
+    connect(box, &QCheckBox::toggled, this, [this, t](bool on) { roll_->SetTrackVisible(t, on); });
+    trackShown_[static_cast<std::size_t>(t)] = box;
+  }
+
+  auto* labelTempo = new QLabel(QStringLiteral("Tempo"), this);
+  labelTempo->setGeometry(5, 31, 32, 12);
+  spinTempo_ = new QSpinBox(this);
+  spinTempo_->setObjectName(QStringLiteral("SpinTempo"));
+  spinTempo_->setGeometry(38, 27, 52, 20);
+  spinTempo_->setRange(music::TempoOfCode(0), music::TempoOfCode(music::kMaxTempoCode));
+  spinTempo_->setSingleStep(kTempoStep);
+  spinTempo_->setKeyboardTracking(false);
+  auto* labelBars = new QLabel(QStringLiteral("Bars"), this);
+  labelBars->setGeometry(98, 31, 26, 12);
+  spinBars_ = new QSpinBox(this);
+  spinBars_->setObjectName(QStringLiteral("SpinBars"));
+  spinBars_->setGeometry(126, 27, 44, 20);
+  spinBars_->setRange(1, music::kMaxBars);
+  spinBars_->setKeyboardTracking(false);
+  buttonPlay_ = new QPushButton(QStringLiteral("Play"), this);
+  buttonPlay_->setObjectName(QStringLiteral("ButtonPlay"));
+  buttonPlay_->setGeometry(180, 26, 60, 22);
+  buttonPlay_->setToolTip(QStringLiteral("Play or stop (Space); click the bar numbers to play from there"));
+  auto* buttonRewind = new QPushButton(QStringLiteral("To start"), this);
+  buttonRewind->setObjectName(QStringLiteral("ButtonRewind"));
+  buttonRewind->setGeometry(244, 26, 60, 22);
+
+  const RollGeometry geometry;
+  auto* ruler = new PitchRuler(geometry, this);
+  ruler->move(0, 52);
+  roll_ = new PianoRoll;
+  roll_->setObjectName(QStringLiteral("MusicRoll"));
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("MusicScroll"));
+  scroll_->setGeometry(30, 52, 374, geometry.Height() + 16);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll_->setWidget(roll_);
+  roll_->SetCursorUnit(0);
+
+  playback_ = new MusicPlayback(this);
+  cursorTimer_ = new QTimer(this);
+  cursorTimer_->setInterval(1000 / kCursorFramesPerSecond);
+
+  connect(roll_, &PianoRoll::CellClicked, this, &MusicPage::CellClicked);
+  connect(roll_, &PianoRoll::HeaderClicked, this, [this](int unit) {
+    if (IsPlaying()) Stop();
+    cursorUnit_ = unit;
+    roll_->SetCursorUnit(unit);
+  });
+  connect(spinTempo_, &QSpinBox::valueChanged, this,
+          [this](int tempo) { emit TempoCodeChosen((tempo - music::TempoOfCode(0)) / kTempoStep); });
+  connect(spinBars_, &QSpinBox::valueChanged, this, [this](int bars) { emit BarCountChosen(bars); });
+  connect(buttonPlay_, &QPushButton::clicked, this, &MusicPage::PlayOrStop);
+  connect(buttonRewind, &QPushButton::clicked, this, [this] {
+    Stop();
+    cursorUnit_ = 0;
+    roll_->SetCursorUnit(0);
+    scroll_->horizontalScrollBar()->setValue(0);
+  });
+  connect(cursorTimer_, &QTimer::timeout, this, &MusicPage::FollowSound);
+  connect(playback_, &MusicPlayback::Finished, this, [this] {
+    cursorTimer_->stop();
+    buttonPlay_->setText(QStringLiteral("Play"));
+    roll_->SetCursorUnit(cursorUnit_);
+  });
+  auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
+  space->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(space, &QShortcut::activated, this, &MusicPage::PlayOrStop);
+}
+
+MusicPage::~MusicPage() = default;
+
+void MusicPage::ShowSong(const music::Song& song) {
+  roll_->SetSong(song);
+  const QSignalBlocker tempoBlocker(spinTempo_);
+  const QSignalBlocker barsBlocker(spinBars_);
+  spinTempo_->setValue(music::TempoOfCode(std::min(song.tempoCode, music::kMaxTempoCode)));
+  spinBars_->setValue(song.Bars());
+}
+
+int MusicPage::CurrentTrack() const { return comboTrack_->currentIndex(); }
+
+bool MusicPage::IsPlaying() const { return playback_->IsPlaying(); }
+
+void MusicPage::PlayOrStop() {
+  if (IsPlaying()) {
+    Stop();
+    return;
+  }
+  const int from = cursorUnit_ < roll_->Song().EndUnit() ? cursorUnit_ : 0;
+  QString error;
+  if (!playback_->Start(roll_->Song(), from, error)) {
+    report_(error);
+    return;
+  }
+  buttonPlay_->setText(QStringLiteral("Stop"));
+  cursorTimer_->start();
+}
+
+void MusicPage::Stop() {
+  if (!IsPlaying()) return;
+  const double heard = playback_->CurrentUnit();
+  playback_->Stop();
+  cursorTimer_->stop();
+  buttonPlay_->setText(QStringLiteral("Play"));
+  if (heard >= 0) cursorUnit_ = static_cast<int>(std::floor(heard));
+  roll_->SetCursorUnit(cursorUnit_);
+}
+
+void MusicPage::FollowSound() {
+  const double unit = playback_->CurrentUnit();
+  if (unit < 0) return;
+  roll_->SetCursorUnit(unit);
+  // Keep the cursor in view, a page at a time.
+  const int x = roll_->Geometry().UnitX(0) + static_cast<int>(unit * roll_->Geometry().unitWidth);
+  QScrollBar* bar = scroll_->horizontalScrollBar();
+  if (x < bar->value() || x > bar->value() + scroll_->viewport()->width() - 10) bar->setValue(x - 10);
+}
+
+}  // namespace kelvane

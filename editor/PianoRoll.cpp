@@ -1,0 +1,154 @@
+#include "PianoRoll.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace kelvane {
+
+std::optional<RollCell> CellAt(const RollGeometry& geometry, int x, int y) {
+  if (x < geometry.labelWidth || y < geometry.RollTop()) return std::nullopt;
+  const int unit = (x - geometry.labelWidth) / geometry.unitWidth;
+  const int row = (y - geometry.RollTop()) / geometry.rowHeight;
+  if (unit >= music::kUnitCount || row > music::kMaxPitch) return std::nullopt;
+  return RollCell{unit, music::kMaxPitch - row};
+}
+
+RollClick ClickOn(const music::Song& song, int track, RollCell cell) {
+  if (track >= 0 && track < music::kTrackCount) {
+    for (const music::Note& note : song.tracks[static_cast<std::size_t>(track)]) {
+      const bool covers = note.start == cell.unit || (note.start < cell.unit && cell.unit < note.start + note.length);
+      if (covers && (note.value == cell.pitch || !note.InRange() || note.start == cell.unit))
+        return {RollClick::Action::Remove, note.start, 0};
+    }
+  }
+  return {RollClick::Action::Place, cell.unit, cell.pitch};
+}
+
+QColor TrackColour(int track) {
+  static const QColor kColours[music::kTrackCount] = {
+      QColor(0xD0, 0x30, 0x30), QColor(0x20, 0x70, 0xD0), QColor(0x20, 0x9A, 0x40), QColor(0xC0, 0x80, 0x00),
+      QColor(0x90, 0x40, 0xC0), QColor(0x00, 0x9A, 0x9A), QColor(0xD0, 0x50, 0x90), QColor(0x60, 0x60, 0x60)};
+  return kColours[std::clamp(track, 0, music::kTrackCount - 1)];
+}
+
+PianoRoll::PianoRoll(QWidget* parent) : QWidget(parent) {
+  visible_.fill(true);
+  setFixedSize(sizeHint());
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setCursor(Qt::PointingHandCursor);
+}
+
+QSize PianoRoll::sizeHint() const { return {geometry_.Width(), geometry_.Height()}; }
+
+void PianoRoll::SetSong(const music::Song& song) {
+  song_ = song;
+  update();
+}
+
+void PianoRoll::SetTrackVisible(int track, bool visible) {
+  if (track < 0 || track >= music::kTrackCount) return;
+  visible_[static_cast<std::size_t>(track)] = visible;
+  update();
+}
+
+void PianoRoll::SetCursorUnit(double unit) {
+  if (unit == cursor_) return;
+  const RollGeometry& g = geometry_;
+  // Only the strips the cursor leaves and enters are drawn again.
+  const auto strip = [&g, this](double u) {
+    const int x = g.UnitX(0) + static_cast<int>(std::floor(u * g.unitWidth));
+    return QRect(x - 1, 0, 3, height());
+  };
+  if (cursor_ >= 0) update(strip(cursor_));
+  cursor_ = unit;
+  if (cursor_ >= 0) update(strip(cursor_));
+}
+
+void PianoRoll::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  const RollGeometry& g = geometry_;
+  const QRect dirty = event->rect();
+  p.fillRect(dirty, palette().color(QPalette::Base));
+  const int firstUnit = std::max(0, (dirty.left() - g.labelWidth) / g.unitWidth - 1);
+  const int lastUnit = std::min(music::kUnitCount, (dirty.right() - g.labelWidth) / g.unitWidth + 2);
+  const int gridBottom = g.PitchY(-1);
+
+  // Rows: black keys a little darker, as on a keyboard.
+  for (int pitch = 0; pitch <= music::kMaxPitch; ++pitch) {
+    const std::string name = music::PitchName(pitch);
+    if (name.find('#') != std::string::npos)
+      p.fillRect(QRect(g.UnitX(firstUnit), g.PitchY(pitch), (lastUnit - firstUnit) * g.unitWidth, g.rowHeight),
+                 QColor(0xEE, 0xEE, 0xF2));
+  }
+  // Bars past the bar count are shaded: they don't play.
+  const int endX = g.UnitX(song_.Bars() * music::kUnitsPerBar);
+  if (endX < dirty.right()) p.fillRect(QRect(endX, g.RollTop(), g.Width() - endX, gridBottom - g.RollTop()), QColor(0xD8, 0xD8, 0xD8));
+
+  // Beat lines every 4 units, bar lines every 32, bar numbers above.
+  for (int unit = firstUnit - firstUnit % 4; unit <= lastUnit; unit += 4) {
+    const bool bar = unit % music::kUnitsPerBar == 0;
+    p.setPen(bar ? QColor(0x70, 0x70, 0x70) : QColor(0xD0, 0xD0, 0xD0));
+    p.drawLine(g.UnitX(unit), bar ? 0 : g.RollTop(), g.UnitX(unit), gridBottom);
+    if (bar && unit < music::kUnitCount) {
+      p.setPen(palette().color(QPalette::Text));
+      p.drawText(QRect(g.UnitX(unit) + 3, 0, 40, g.headerHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                 QString::number(unit / music::kUnitsPerBar + 1));
+    }
+  }
+  p.setPen(QColor(0xE4, 0xE4, 0xE4));
+  for (int pitch = 0; pitch <= music::kMaxPitch + 1; ++pitch) p.drawLine(g.labelWidth, g.PitchY(pitch - 1), g.Width(), g.PitchY(pitch - 1));
+
+  // Notes, track 0 drawn last so it stays on top.
+  for (int track = music::kTrackCount - 1; track >= 0; --track) {
+    if (!visible_[static_cast<std::size_t>(track)]) continue;
+    const QColor colour = TrackColour(track);
+    for (const music::Note& note : song_.tracks[static_cast<std::size_t>(track)]) {
+      if (note.start > lastUnit || note.start + std::max(note.length, 1) < firstUnit) continue;
+      if (!note.InRange()) {
+        // No pitch row for it: a mark in the strip under the bar numbers.
+        p.fillRect(QRect(g.UnitX(note.start), g.headerHeight, g.unitWidth, g.markerHeight), QColor(0xFF, 0x00, 0x00));
+        continue;
+      }
+      const QRect body(g.UnitX(note.start), g.PitchY(note.value), std::max(note.length, 1) * g.unitWidth, g.rowHeight);
+      p.fillRect(body.adjusted(0, 1, -1, -1), note.Sounds() ? colour : colour.lighter(170));
+      p.fillRect(QRect(body.left(), body.top() + 1, 2, body.height() - 2), colour.darker(150));  // the note's start
+    }
+  }
+
+  if (cursor_ >= 0) {
+    const int x = g.UnitX(0) + static_cast<int>(std::floor(cursor_ * g.unitWidth));
+    p.setPen(QPen(QColor(0xFF, 0x60, 0x00), 1));
+    p.drawLine(x, 0, x, gridBottom);
+  }
+}
+
+void PianoRoll::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint at = event->position().toPoint();
+  if (const std::optional<RollCell> cell = CellAt(geometry_, at.x(), at.y())) {
+    emit CellClicked(*cell);
+  } else if (at.y() < geometry_.RollTop() && at.x() >= geometry_.labelWidth) {
+    emit HeaderClicked(std::min(music::kUnitCount - 1, (at.x() - geometry_.labelWidth) / geometry_.unitWidth));
+  }
+}
+
+PitchRuler::PitchRuler(const RollGeometry& geometry, QWidget* parent) : QWidget(parent), geometry_(geometry) {
+  setFixedSize(30, geometry_.Height());
+}
+
+void PitchRuler::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(palette().color(QPalette::WindowText));
+  QFont small = font();
+  small.setPixelSize(std::max(7, geometry_.rowHeight));
+  p.setFont(small);
+  for (int pitch = 0; pitch <= music::kMaxPitch; ++pitch)
+    p.drawText(QRect(0, geometry_.PitchY(pitch), width() - 3, geometry_.rowHeight), Qt::AlignRight | Qt::AlignVCenter,
+               QString::fromStdString(music::PitchName(pitch)));
+}
+
+}  // namespace kelvane
