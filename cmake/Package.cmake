@@ -6,16 +6,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The kelvane team")
 set(CPACK_PACKAGE_CONTACT "The kelvane team <team@kelvane.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor, MML compiler and extractor for Tinkerloom records")
+# CPack puts the summary first and indents these lines itself; an empty line
+# becomes the paragraph mark " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "editor, MML compiler and extractor for Tinkerloom records
- kelvane opens, checks, edits and saves the record files (.ruv) of the
- handheld game Tinkerloom: the texts of every record, a Game's background
- and object frames, a Manga's panels. tonarcs compiles a score in Music
- Macro Language into a Record file; delvek writes every record of a pack or
- save file as its own file.
- .
- The package registers the record file type, draws thumbnails of records
- for file managers and checks records from scripts (kelvane --check).")
+  "kelvane opens, checks, edits and saves the record files (.ruv) of the
+handheld game Tinkerloom: the texts of every record, a Game's background
+and object frames, a Manga's panels. tonarcs compiles a score in Music
+Macro Language into a Record file; delvek writes every record of a pack or
+save file as its own file.
+
+The package registers the record file type, draws thumbnails of records
+for file managers and checks records from scripts (kelvane --check).")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kelvane.org/")
