@@ -1,6 +1,7 @@
 // Shared pieces of the benchmark program.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -12,10 +13,15 @@ struct Result {
 };
 using Results = std::map<std::string, Result>;
 
+// The folder the program benchmarks work in (a memory file system when
+// there is one); removed by CleanupTools.
+std::filesystem::path ToolsWorkDir();
+
 // Registers the benchmarks of every file (each file has its own Register*).
 void RegisterLz();
 void RegisterTools();
 void RegisterEditor();
+void RegisterDesktop();
 void RegisterAll();
 
 // Remove the files the benchmarks made.

@@ -10,6 +10,7 @@ void RegisterAll() {
   RegisterTools();
 #ifdef KELVANE_BENCH_EDITOR
   RegisterEditor();
+  RegisterDesktop();
 #endif
 }
 
@@ -102,6 +103,10 @@ void PrintSummary(const Results& results) {
       {"editor/build_240_icons", "Build all 240 icons", 50},
       {"editor/import_background", "Import a 192 x 128 bitmap into the background", 50},
       {"editor/save", "Save a Game record", 50},
+      {"desktop/thumbnailer_game", "Thumbnailer process, Game record to PNG", 50},
+      {"desktop/thumbnailer_manga", "Thumbnailer process, Manga record to PNG", 50},
+      {"desktop/thumbnailer_record", "Thumbnailer process, Record to PNG", 50},
+      {"desktop/check_1000_records", "kelvane --check, 1000 records", 1000},
   };
   for (const EditorRow& row : editorRows) {
     const Result* r = Find(results, row.name);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TestRecords.h"
+#include "picture/PictureRecord.h"
 #include "ruv/RecordFormat.h"
 
 namespace {
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path root = argv[1];
-  for (const char* d : {"fuzz_lz", "fuzz_record_check", "fuzz_pack_scan", "fuzz_mml", "fuzz_bitmap_check"})
+  for (const char* d : {"fuzz_lz", "fuzz_record_check", "fuzz_pack_scan", "fuzz_mml", "fuzz_bitmap_check",
+                        "fuzz_thumbnail"})
     fs::create_directories(root / d);
 
   const fs::path lz = root / "fuzz_lz";
@@ -90,5 +92,18 @@ int main(int argc, char** argv) {
                 1, 0, 8, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 2, 0, 0, 0,
                 2, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0, 4, 1, 0, 0, 0, 1};
   Write(root / "fuzz_bitmap_check" / "rle8", rle8);
+
+  // One record of each type, their pictures drawn, and a compressed Game.
+  const fs::path thumb = root / "fuzz_thumbnail";
+  Bytes game = Record(ruv::kTypeGame);
+  picture::ImportBackground(game, picture::RgbCanvas(192, 128, picture::PaintPalette[5]));
+  ruv::SealRecord(game, ruv::kTypeGame);
+  Bytes manga = Record(ruv::kTypeManga);
+  picture::ImportPanel(manga, 2, picture::RgbCanvas(192, 128, picture::kBlack));
+  ruv::SealRecord(manga, ruv::kTypeManga);
+  Write(thumb / "game", game);
+  Write(thumb / "manga", manga);
+  Write(thumb / "record", Record(ruv::kTypeRecord));
+  Write(thumb / "compressed-game", Compressed(game));
   return 0;
 }
