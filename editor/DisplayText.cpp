@@ -1,6 +1,7 @@
 #include "DisplayText.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kelvane {
 
@@ -22,6 +23,13 @@ int CharStart(QStringView text, int i) {
   return i;
 }
 
+int Utf8CharBytes(char32_t codePoint) {
+  if (codePoint < 0x80) return 1;
+  if (codePoint < 0x800) return 2;
+  if (codePoint < 0x10000) return 3;
+  return 4;
+}
+
 }  // namespace
 
 int DisplayCharBytes(char32_t codePoint) {
@@ -36,19 +44,37 @@ int DisplayByteCount(QStringView text) {
   return bytes;
 }
 
-QString CutToDisplayBytes(const QString& text, int maxBytes) {
+int Utf8ByteCount(QStringView text) {
   int bytes = 0;
+  for (int i = 0; i < text.size(); i += CharUnits(text, i)) bytes += Utf8CharBytes(CodePointAt(text, i));
+  return bytes;
+}
+
+QString CutToDisplayBytes(const QString& text, int maxBytes) {
+  return CutToLimit(text, {maxBytes, std::numeric_limits<int>::max()});
+}
+
+QString CutToLimit(const QString& text, TextLimit limit) {
+  int display = 0;
+  int utf8 = 0;
   int i = 0;
   while (i < text.size()) {
-    const int charBytes = DisplayCharBytes(CodePointAt(text, i));
-    if (bytes + charBytes > maxBytes) break;
-    bytes += charBytes;
+    const char32_t c = CodePointAt(text, i);
+    const int displayBytes = DisplayCharBytes(c);
+    const int utf8Bytes = Utf8CharBytes(c);
+    if (display + displayBytes > limit.displayBytes || utf8 + utf8Bytes > limit.utf8Bytes) break;
+    display += displayBytes;
+    utf8 += utf8Bytes;
     i += CharUnits(text, i);
   }
   return text.left(i);
 }
 
 TypedCut LimitTypedText(const QString& before, const QString& after, int maxBytes) {
+  return LimitTypedText(before, after, TextLimit{maxBytes, std::numeric_limits<int>::max()});
+}
+
+TypedCut LimitTypedText(const QString& before, const QString& after, TextLimit limit) {
   TypedCut cut;
   // Common prefix and suffix locate the inserted run; both stop on character
   // starts so a surrogate pair is never cut in two.
@@ -65,13 +91,15 @@ TypedCut LimitTypedText(const QString& before, const QString& after, int maxByte
   cut.position = prefix;
 
   const QStringView inserted = QStringView(after).mid(prefix, insertedEnd - prefix);
-  const int restBytes = DisplayByteCount(QStringView(after).left(prefix)) +
-                        DisplayByteCount(QStringView(after).mid(insertedEnd));
-  // A text that was already over the limit (filled from a file) may be edited
-  // down or changed in place, but never grows.
-  const int ceiling = std::max(maxBytes, DisplayByteCount(before));
-  const int budget = std::max(0, ceiling - restBytes);
-  const QString kept = CutToDisplayBytes(inserted.toString(), budget);
+  const QStringView head = QStringView(after).left(prefix);
+  const QStringView tail = QStringView(after).mid(insertedEnd);
+  // A text that was already over the display limit (filled from a file) may
+  // be edited down or changed in place, but never grows. The slot's limit has
+  // no such leeway: what it can't keep is never taken.
+  const int ceiling = std::max(limit.displayBytes, DisplayByteCount(before));
+  const TextLimit budget{std::max(0, ceiling - DisplayByteCount(head) - DisplayByteCount(tail)),
+                         std::max(0, limit.utf8Bytes - Utf8ByteCount(head) - Utf8ByteCount(tail))};
+  const QString kept = CutToLimit(inserted.toString(), budget);
   cut.keep = static_cast<int>(kept.size());
   cut.drop = static_cast<int>(inserted.size()) - cut.keep;
   return cut;

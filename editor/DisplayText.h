@@ -19,9 +19,25 @@ int DisplayCharBytes(char32_t codePoint);
 // one character. Never negative.
 int DisplayByteCount(QStringView text);
 
+// Bytes that text takes as UTF-8, the form the record's text slots hold.
+int Utf8ByteCount(QStringView text);
+
+// What a text field may hold: at most displayBytes bytes of the display code
+// page (what the game's own field allows) and at most utf8Bytes bytes of UTF-8
+// (what its slot keeps before the terminator). A half-width katakana counts 1
+// and 3; a kanji 2 and 3; a character beyond the BMP 2 and 4.
+struct TextLimit {
+  int displayBytes;
+  int utf8Bytes;
+};
+
 // Longest prefix of text that takes at most maxBytes bytes in the display
 // code page; never splits a surrogate pair.
 QString CutToDisplayBytes(const QString& text, int maxBytes);
+
+// Longest prefix of text within both counts of limit; never splits a
+// surrogate pair.
+QString CutToLimit(const QString& text, TextLimit limit);
 
 // What of a typed change fits: `after` is `before` with characters removed
 // and/or inserted at `position`. The characters [position + keep,
@@ -33,6 +49,10 @@ struct TypedCut {
   int keep = 0;
   int drop = 0;
 };
+// The UTF-8 count is never exceeded by an insertion, whatever before held:
+// text its slot can't keep is never accepted.
+TypedCut LimitTypedText(const QString& before, const QString& after, TextLimit limit);
+// The same with no UTF-8 count.
 TypedCut LimitTypedText(const QString& before, const QString& after, int maxBytes);
 
 // Text of an edit control as UTF-8 bytes for a record's text slot; an empty

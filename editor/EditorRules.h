@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include "DisplayText.h"
 #include "ruv/RecordCheck.h"
+#include "ruv/RecordFormat.h"
 
 namespace kelvane {
 
@@ -14,6 +16,16 @@ inline constexpr int kCommentBytes = 48;
 inline constexpr int kBrandBytes = 12;
 inline constexpr int kAuthorBytes = 12;
 inline constexpr int kMissionBytes = 16;
+
+// UTF-8 bytes a slot keeps in front of its terminator.
+constexpr int SlotTextBytes(ruv::TextSlot slot) { return static_cast<int>(slot.size) - 1; }
+
+// Each text field holds what the game's field allows and its slot keeps.
+inline constexpr TextLimit kTitleLimit{kTitleBytes, SlotTextBytes(ruv::kSlotTitle)};
+inline constexpr TextLimit kCommentLimit{kCommentBytes, SlotTextBytes(ruv::kSlotComment)};
+inline constexpr TextLimit kBrandLimit{kBrandBytes, SlotTextBytes(ruv::kSlotBrandText)};
+inline constexpr TextLimit kAuthorLimit{kAuthorBytes, SlotTextBytes(ruv::kSlotAuthor)};
+inline constexpr TextLimit kMissionLimit{kMissionBytes, SlotTextBytes(ruv::kSlotMission)};
 
 inline constexpr int kBrandItemCount = 5;  // preset brands, codes 1..5
 inline constexpr int kGameLengthItemCount = 3;

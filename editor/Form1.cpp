@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -34,6 +33,7 @@
 #include "GeneralErrorHandler.h"
 #include "OneLineMemo.h"
 #include "PaintCanvas.h"
+#include "WholeFile.h"
 #include "Prompts.h"
 #include "picture/PictureRecord.h"
 #include "ruv/RecordCheck.h"
@@ -48,10 +48,9 @@ constexpr int kPictureWidth = picture::kBackgroundWidth;
 constexpr int kPictureHeight = picture::kBackgroundHeight;
 constexpr int kObjectViewSide = picture::kObjectViewSide;
 constexpr int kTreeIndent = 27;
+constexpr int kMergeBrand = 100;  // typed brand text merges like a text field
 constexpr int kPanelWidth = kPictureWidth + 2;  // the picture inside a lowered bevel
 constexpr int kPanelHeight = kPictureHeight + 2;
-constexpr int kPaintBackground = -1;  // paint target of ImageBack
-constexpr int kPaintNothing = 0;      // paint target of ImageObj with no node chosen
 
 // Page order of PageControl1.
 enum Page { kPageGame, kPageManga, kPageMusic, kPageAI, kPageSetting, kPageCount };
@@ -105,23 +104,6 @@ QIcon FrameIcon(const picture::RgbCanvas& canvas) {
   return icon;
 }
 
-// Reads the whole file; throws EditorError when it can't.
-// No record comes near this; a larger file is refused before it is read, so
-// a stray disk image dropped on the window can't exhaust memory.
-constexpr qint64 kMaxRecordFileSize = 16 << 20;
-
-ruv::Bytes ReadWholeFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EditorError(QStringLiteral("Can't read \"%1\": %2").arg(path, file.errorString()));
-  if (file.size() > kMaxRecordFileSize)
-    throw EditorError(QStringLiteral("Can't read \"%1\": too large for a record file").arg(path));
-  const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EditorError(QStringLiteral("Can't read \"%1\": %2").arg(path, file.errorString()));
-  return ruv::Bytes(data.begin(), data.end());
-}
-
 }  // namespace
 
 // A node of TreeViewObj. Its icon is asked of the form each time the tree
@@ -156,10 +138,10 @@ TForm1::TForm1(Prompts& prompts, const QStringList& arguments, QWidget* parent)
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       prompts_(prompts),
-      titleLimit_{kTitleBytes, {}},
-      commentLimit_{kCommentBytes, {}},
-      authorLimit_{kAuthorBytes, {}},
-      missionLimit_{kMissionBytes, {}} {
+      textFields_{{{"Title", ruv::kSlotTitle, false, {kTitleLimit, {}}},
+                   {"Comment", ruv::kSlotComment, false, {kCommentLimit, {}}},
+                   {"Author", ruv::kSlotAuthor, false, {kAuthorLimit, {}}},
+                   {"Mission", ruv::kSlotMission, true, {kMissionLimit, {}}}}} {
   setObjectName(QStringLiteral("Form1"));
   setFont(WindowFont());
   BuildMenus();
@@ -180,6 +162,7 @@ void TForm1::FormCreate(const QStringList& arguments) {
   // No page active and every tab hidden until a record says which fit.
   for (int page = 0; page < kPageCount; ++page) PageControl1->setTabVisible(page, false);
   doc_.Image.clear();
+  UpdateUndoActions();
   // The tree and the panel views were built with the pages; the image list
   // gets one empty entry per frame node.
   ImageListObj = QVector<QIcon>(picture::kImageIndexCount);
@@ -211,6 +194,16 @@ void TForm1::BuildMenus() {
   KeyExit = KeyFile->addAction(QStringLiteral("E&xit"));
   KeyExit->setObjectName(QStringLiteral("KeyExit"));
   KeyExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+
+  KeyEdit = bar->addMenu(QStringLiteral("&Edit"));
+  KeyEdit->setObjectName(QStringLiteral("KeyEdit"));
+  KeyUndo = KeyEdit->addAction(QStringLiteral("&Undo"));
+  KeyUndo->setObjectName(QStringLiteral("KeyUndo"));
+  KeyUndo->setShortcuts(QKeySequence::Undo);
+  KeyRedo = KeyEdit->addAction(QStringLiteral("&Redo"));
+  KeyRedo->setObjectName(QStringLiteral("KeyRedo"));
+  // Ctrl+Shift+Z and Ctrl+Y both, whatever the platform's first choice.
+  KeyRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 
   KeyHelp = bar->addMenu(QStringLiteral("&Help"));
   KeyHelp->setObjectName(QStringLiteral("KeyHelp"));
@@ -279,7 +272,13 @@ void TForm1::BuildSettingPage() {
   EditAuthor = Place(new QLineEdit(page), "EditAuthor", 55, 95, 80, 20);
 
   MakeLabel(page, "LabelTitle", "Title", 5, 10, 50, true, EditTitle);
-  MakeLabel(page, "LabelComment", "Comment", 5, 40, 48, false, MemoComment);
+  QLabel* comment = MakeLabel(page, "LabelComment", "Comment", 5, 40, 48, false, MemoComment);
+  // Its caption nearly fills its box; it keeps the gap the centred captions
+  // leave before their fields (about 5 pixels at "Mission").
+  constexpr int kLabelGap = 5;
+  const int commentRight = MemoComment->x() - kLabelGap;
+  const int commentText = comment->fontMetrics().horizontalAdvance(comment->text());
+  if (comment->x() + commentText > commentRight) comment->move(std::max(0, commentRight - commentText), comment->y());
   MakeLabel(page, "LabelBrand", "Brand", 5, 75, 50, true);
   MakeLabel(page, "LabelAuthor", "Author", 5, 100, 50, true, EditAuthor);
 
@@ -301,6 +300,11 @@ void TForm1::BuildSettingPage() {
     field->setAcceptDrops(false);
   ComboBrand->lineEdit()->setAcceptDrops(false);
   MemoComment->installEventFilter(this);
+  // The record's history is the one undo: the fields' own would bypass it.
+  MemoComment->setUndoRedoEnabled(false);
+  for (QWidget* field :
+       std::initializer_list<QWidget*>{EditTitle, EditAuthor, EditMission, ComboBrand, ComboBrand->lineEdit()})
+    field->installEventFilter(this);
 
   setTabOrder(EditTitle, EditAuthor);
   setTabOrder(EditAuthor, MemoComment);
@@ -413,6 +417,8 @@ void TForm1::WireHandlers() {
   Wire(KeySaveAs, &QAction::triggered, &TForm1::KeySaveAsClick);
   Wire(KeyExit, &QAction::triggered, &TForm1::KeyExitClick);
   Wire(KeyAbout, &QAction::triggered, &TForm1::KeyAboutClick);
+  Wire(KeyUndo, &QAction::triggered, &TForm1::KeyUndoClick);
+  Wire(KeyRedo, &QAction::triggered, &TForm1::KeyRedoClick);
 
   Wire(EditTitle, &QLineEdit::textChanged, &TForm1::EditTitleChange);
   Wire(MemoComment, &QPlainTextEdit::textChanged, &TForm1::MemoCommentChange);
@@ -440,29 +446,57 @@ void TForm1::Guarded(const std::function<void()>& handler) { RunHandler(this, pr
 
 // ---- Document state --------------------------------------------------------
 
-bool TForm1::IsDocumentOpen() const { return !PageControl1->isHidden(); }
+bool TForm1::IsDocumentOpen() const { return doc_.IsOpen(); }
 
-bool TForm1::IsFullSize() const {
-  return IsDocumentOpen() && ruv::IsKnownType(doc_.RecordType) &&
-         doc_.Image.size() >= ruv::TypeSize(doc_.RecordType);
-}
+bool TForm1::IsFullSize() const { return doc_.IsFullSize(); }
 
 void TForm1::SetModified(bool modified) {
-  if (doc_.Modified == modified) return;
-  doc_.Modified = modified;
-  UpdateCaption();
+  if (doc_.SetModified(modified)) UpdateCaption();
 }
 
 void TForm1::SetFilePath(const QString& path) {
-  if (doc_.FilePath == path) return;
-  doc_.FilePath = path;
-  UpdateCaption();
+  if (doc_.SetFilePath(path)) UpdateCaption();
 }
 
 void TForm1::SetRecordType(int type) {
-  if (doc_.RecordType == type) return;
-  doc_.RecordType = type;
-  UpdateCaption();
+  if (doc_.SetRecordType(type)) UpdateCaption();
+}
+
+bool TForm1::ChangeRecord(const std::string& name, int mergeKey,
+                          const std::function<bool(std::span<std::uint8_t>)>& change) {
+  const bool changed = doc_.Change(name, mergeKey, change);
+  UpdateUndoActions();
+  return changed;
+}
+
+void TForm1::UpdateUndoActions() {
+  const EditHistory& history = doc_.History();
+  const bool open = IsFullSize();
+  KeyUndo->setEnabled(open && history.CanUndo());
+  KeyRedo->setEnabled(open && history.CanRedo());
+  KeyUndo->setText(QStringLiteral("&Undo") + (KeyUndo->isEnabled() ? QStringLiteral(" ") + QString::fromStdString(history.UndoName()) : QString()));
+  KeyRedo->setText(QStringLiteral("&Redo") + (KeyRedo->isEnabled() ? QStringLiteral(" ") + QString::fromStdString(history.RedoName()) : QString()));
+}
+
+void TForm1::KeyUndoClick() {
+  if (!doc_.Undo()) return;
+  RefreshViews();
+  SetModified(!doc_.History().AtSaved());
+  UpdateUndoActions();
+}
+
+void TForm1::KeyRedoClick() {
+  if (!doc_.Redo()) return;
+  RefreshViews();
+  SetModified(!doc_.History().AtSaved());
+  UpdateUndoActions();
+}
+
+void TForm1::RefreshViews() {
+  refreshing_ = true;
+  FillFields(doc_.RecordType);
+  if (doc_.RecordType == ruv::kTypeGame) TreeViewObjChange(TreeViewObj->currentItem());
+  refreshing_ = false;
 }
 
 void TForm1::UpdateCaption() {
@@ -480,11 +514,12 @@ void TForm1::UpdateCaption() {
 bool TForm1::OpenRecord(const QString& path) {
   SetFilePath(QString());
   SetModified(false);
+  doc_.Close();
   PageControl1->hide();
   KeyFileClick();
+  UpdateUndoActions();
 
-  doc_.Image = ReadWholeFile(path);
-  const ruv::RecordCheckResult check = ruv::CheckRecord(doc_.Image);
+  const ruv::RecordCheckResult check = doc_.Load(path);
   if (check.verdict != ruv::RecordVerdict::Ok) {
     prompts_.MessageBox(this, VerdictMessage(check.verdict), QStringLiteral("Open"), QMessageBox::Ok,
                         QMessageBox::Critical, QMessageBox::Ok);
@@ -497,8 +532,10 @@ bool TForm1::OpenRecord(const QString& path) {
 
   SetFilePath(path);
   SetModified(false);
+  doc_.MarkOpen();
   PageControl1->show();
   KeyFileClick();
+  UpdateUndoActions();
   if (type == ruv::kTypeGame) TreeViewObjChange(TreeViewObj->currentItem());
   return true;
 }
@@ -512,23 +549,48 @@ void TForm1::ShowPages(int type) {
   PageControl1->setCurrentWidget(TabSetting);
 }
 
+namespace {
+
+// A field shows a new text from its start, as it reads; a text it already
+// shows stays as it is, cursor included.
+void ShowText(QLineEdit* edit, const QString& text) {
+  if (edit->text() == text) return;
+  edit->setText(text);
+  edit->setCursorPosition(0);
+}
+
+void ShowText(QPlainTextEdit* memo, const QString& text) {
+  if (memo->toPlainText() == text) return;
+  memo->setPlainText(text);
+  memo->moveCursor(QTextCursor::Start);
+}
+
+}  // namespace
+
 void TForm1::FillFields(int type) {
   const ruv::Bytes& image = doc_.Image;
-  EditTitle->setText(Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotTitle)));
-  MemoComment->setPlainText(Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotComment)));
+  ShowText(EditTitle, Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotTitle)));
+  ShowText(MemoComment, Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotComment)));
   const int brandCode = image[ruv::kOffsetBrandCode];
   if (brandCode >= 1 && brandCode <= kBrandItemCount) {
-    ComboBrand->setCurrentIndex(brandCode - 1);
+    if (ComboBrand->currentIndex() != brandCode - 1) {
+      ComboBrand->setCurrentIndex(brandCode - 1);
+      ComboBrand->lineEdit()->setCursorPosition(0);
+    }
   } else {
-    ComboBrand->setCurrentIndex(-1);
-    ComboBrand->setEditText(brandCode == 0 ? Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotBrandText)) : QString());
+    const QString text = brandCode == 0 ? Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotBrandText)) : QString();
+    if (ComboBrand->currentIndex() != -1 || ComboBrand->currentText() != text) {
+      ComboBrand->setCurrentIndex(-1);
+      ComboBrand->setEditText(text);
+      ComboBrand->lineEdit()->setCursorPosition(0);
+    }
   }
   ComboBrandChange();
-  EditAuthor->setText(Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotAuthor)));
+  ShowText(EditAuthor, Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotAuthor)));
   PanelSettingGame->setVisible(type == ruv::kTypeGame);
 
   if (type == ruv::kTypeGame) {
-    EditMission->setText(Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotMission)));
+    ShowText(EditMission, Utf8ToDisplay(ruv::ReadText(image, ruv::kSlotMission)));
     const int length = image[ruv::kOffsetGameLength];
     ComboTime->setCurrentIndex(length < kGameLengthItemCount ? length : -1);
     RedrawBackground();
@@ -541,21 +603,10 @@ void TForm1::FillFields(int type) {
 // ---- Save ------------------------------------------------------------------
 
 bool TForm1::SaveRecord(const QString& path) {
-  ruv::StampAndSealRecord(doc_.Image, doc_.RecordType);
-  // The new content goes to a temporary file beside the target and replaces
-  // it only once complete, so a failed write leaves the old file whole.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EditorError(QStringLiteral("Can't write \"%1\": %2").arg(path, file.errorString()));
-  const auto size = static_cast<qint64>(doc_.Image.size());
-  if (file.write(reinterpret_cast<const char*>(doc_.Image.data()), size) != size) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    throw EditorError(QStringLiteral("Can't write \"%1\": %2").arg(path, reason));
-  }
-  if (!file.commit()) throw EditorError(QStringLiteral("Can't write \"%1\": %2").arg(path, file.errorString()));
+  doc_.Save(path);
   SetFilePath(path);
   SetModified(false);
+  UpdateUndoActions();
   return true;
 }
 
@@ -666,6 +717,20 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  const bool textField = watched == EditTitle || watched == MemoComment || watched == EditAuthor ||
+                         watched == EditMission || watched == ComboBrand || watched == ComboBrand->lineEdit();
+  if (textField) {
+    // Leaving a field ends its run of typing as one undo step.
+    if (event->type() == QEvent::FocusOut) doc_.CloseMerge();
+    // Undo and Redo keys go to the Edit menu, not to the field's own undo.
+    if (event->type() == QEvent::ShortcutOverride) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+          key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+          key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y))
+        return true;
+    }
+  }
   if (watched == MemoComment && event->type() == QEvent::KeyPress)
     return MemoCommentKeyPress(static_cast<QKeyEvent*>(event)->text());
   if (event->type() == QEvent::MouseButtonPress) {
@@ -682,8 +747,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::LimitTyping(QLineEdit* edit, TypingLimit& limit) {
   const QString now = edit->text();
-  if (IsDocumentOpen()) {
-    const TypedCut cut = LimitTypedText(limit.accepted, now, limit.maxBytes);
+  if (IsDocumentOpen() && !refreshing_) {
+    const TypedCut cut = LimitTypedText(limit.accepted, now, limit.limit);
     if (cut.drop > 0) {
       QString fitted = now;
       fitted.remove(cut.position + cut.keep, cut.drop);
@@ -699,8 +764,8 @@ void TForm1::LimitTyping(QLineEdit* edit, TypingLimit& limit) {
 
 void TForm1::LimitTyping(OneLineMemo* memo, TypingLimit& limit) {
   const QString now = memo->toPlainText();
-  if (IsDocumentOpen()) {
-    const TypedCut cut = LimitTypedText(limit.accepted, now, limit.maxBytes);
+  if (IsDocumentOpen() && !refreshing_) {
+    const TypedCut cut = LimitTypedText(limit.accepted, now, limit.limit);
     if (cut.drop > 0) {
       // Only the part of the insertion that does not fit goes; the memo's
       // own cursor follows the removal.
@@ -716,37 +781,40 @@ void TForm1::LimitTyping(OneLineMemo* memo, TypingLimit& limit) {
   limit.accepted = now;
 }
 
-void TForm1::WriteSlot(ruv::TextSlot slot, const QString& text) {
-  ruv::WriteText(doc_.Image, slot, DisplayToUtf8(text));
+QString TForm1::FieldText(TextFieldId id) const {
+  switch (id) {
+    case kFieldTitle: return EditTitle->text();
+    case kFieldComment: return MemoComment->toPlainText();
+    case kFieldAuthor: return EditAuthor->text();
+    case kFieldMission: return EditMission->text();
+    case kTextFieldCount: break;
+  }
+  return {};
 }
 
-void TForm1::EditTitleChange() {
-  LimitTyping(EditTitle, titleLimit_);
-  if (!IsFullSize()) return;
+void TForm1::TextFieldChange(TextFieldId id) {
+  TextField& field = textFields_[static_cast<std::size_t>(id)];
+  if (id == kFieldComment)
+    LimitTyping(MemoComment, field.typing);
+  else
+    LimitTyping(id == kFieldTitle ? EditTitle : id == kFieldAuthor ? EditAuthor : EditMission, field.typing);
+  if (!MayEdit() || (field.gameOnly && doc_.RecordType != ruv::kTypeGame)) return;
   SetModified(true);
-  WriteSlot(ruv::kSlotTitle, EditTitle->text());
+  const std::string utf8 = DisplayToUtf8(FieldText(id));
+  // Typing in one field is one step until the field loses focus.
+  ChangeRecord(field.undoName, 1 + id, [&](std::span<std::uint8_t> image) {
+    ruv::WriteText(image, field.slot, utf8);
+    return true;
+  });
 }
 
-void TForm1::MemoCommentChange() {
-  LimitTyping(MemoComment, commentLimit_);
-  if (!IsFullSize()) return;
-  SetModified(true);
-  WriteSlot(ruv::kSlotComment, MemoComment->toPlainText());
-}
+void TForm1::EditTitleChange() { TextFieldChange(kFieldTitle); }
 
-void TForm1::EditAuthorChange() {
-  LimitTyping(EditAuthor, authorLimit_);
-  if (!IsFullSize()) return;
-  SetModified(true);
-  WriteSlot(ruv::kSlotAuthor, EditAuthor->text());
-}
+void TForm1::MemoCommentChange() { TextFieldChange(kFieldComment); }
 
-void TForm1::EditMissionChange() {
-  LimitTyping(EditMission, missionLimit_);
-  if (!IsFullSize() || doc_.RecordType != ruv::kTypeGame) return;
-  SetModified(true);
-  WriteSlot(ruv::kSlotMission, EditMission->text());
-}
+void TForm1::EditAuthorChange() { TextFieldChange(kFieldAuthor); }
+
+void TForm1::EditMissionChange() { TextFieldChange(kFieldMission); }
 
 void TForm1::ComboBrandTyped() {
   // Typing turns a picked preset into a brand of the user's own: no item is
@@ -767,31 +835,41 @@ void TForm1::ComboBrandTyped() {
 void TForm1::ComboBrandChange() {
   const int item = ComboBrand->currentIndex();
   LabelBrandSuffix->setText(BrandSuffix(doc_.RecordType, item));
-  if (!IsFullSize()) return;
+  if (!MayEdit()) return;
   SetModified(true);
   if (item >= 0) {
-    doc_.Image[ruv::kOffsetBrandCode] = static_cast<std::uint8_t>(item + 1);
+    ChangeRecord("Brand", 0, [item](std::span<std::uint8_t> image) {
+      image[ruv::kOffsetBrandCode] = static_cast<std::uint8_t>(item + 1);
+      return true;
+    });
     return;
   }
   QLineEdit* edit = ComboBrand->lineEdit();
   const QString text = edit->text();
-  const QString fitted = CutToDisplayBytes(text, kBrandBytes);
+  const QString fitted = CutToLimit(text, kBrandLimit);
   if (fitted != text) {
     const int cursor = std::min(edit->cursorPosition(), static_cast<int>(fitted.size()));
     const QSignalBlocker blocker(edit);
     edit->setText(fitted);
     edit->setCursorPosition(cursor);
   }
-  WriteSlot(ruv::kSlotBrandText, fitted);
-  doc_.Image[ruv::kOffsetBrandCode] = 0;
+  const std::string utf8 = DisplayToUtf8(fitted);
+  ChangeRecord("Brand", kMergeBrand, [&utf8](std::span<std::uint8_t> image) {
+    ruv::WriteText(image, ruv::kSlotBrandText, utf8);
+    image[ruv::kOffsetBrandCode] = 0;
+    return true;
+  });
 }
 
 void TForm1::ComboTimeChange() {
-  if (!IsFullSize() || doc_.RecordType != ruv::kTypeGame) return;
+  if (!MayEdit() || doc_.RecordType != ruv::kTypeGame) return;
   const int item = ComboTime->currentIndex();
   if (item < 0) return;
   SetModified(true);
-  doc_.Image[ruv::kOffsetGameLength] = static_cast<std::uint8_t>(item);
+  ChangeRecord("Game Length", 0, [item](std::span<std::uint8_t> image) {
+    image[ruv::kOffsetGameLength] = static_cast<std::uint8_t>(item);
+    return true;
+  });
 }
 
 bool TForm1::MemoCommentKeyPress(const QString& typed) { return typed == QStringLiteral("\n"); }
@@ -814,15 +892,9 @@ void TForm1::ShowBitmap(QLabel* view) { view->setPixmap(QPixmap::fromImage(Canva
 
 int TForm1::PaintTarget() const { return PopupMenuPaint->property("Tag").toInt(); }
 
-QLabel* TForm1::PaintTargetView() const {
-  const int target = PaintTarget();
-  if (doc_.RecordType == ruv::kTypeGame) {
-    if (target == kPaintBackground) return ImageBack;
-    return target != kPaintNothing ? ImageObj : nullptr;
-  }
-  if (doc_.RecordType == ruv::kTypeManga && target >= 0 && target < static_cast<int>(mangaViews_.size()))
-    return mangaViews_[static_cast<std::size_t>(target)];
-  return nullptr;
+PaintTarget TForm1::ResolvedPaintTarget() const {
+  if (!IsFullSize()) return {};
+  return ResolvePaintTarget(doc_.Image, doc_.RecordType, PaintTarget());
 }
 
 void TForm1::ClearPaintView(QLabel* view, int width, int height) {
@@ -844,74 +916,97 @@ void TForm1::RedrawPanel(int panel) {
 
 void TForm1::ImportPaintBitmap(const QString& path) {
   if (!IsFullSize() || doc_.Image[ruv::kOffsetLock] != 0) return;
-  const int target = PaintTarget();
-  std::span<std::uint8_t> image(doc_.Image);
-
-  if (doc_.RecordType == ruv::kTypeGame && target == kPaintBackground) {
-    if (picture::ImportBackground(image, LoadBitmapFile(path)) != picture::PictureStatus::Ok) return;
-    RedrawBackground();
-    SetModified(true);
-  } else if (doc_.RecordType == ruv::kTypeGame && target != kPaintNothing) {
-    if (target <= 0 || target >= kTreeNodeCount) return;
-    QTreeWidgetItem* node = treeNodes_[static_cast<std::size_t>(target)];
-    TreeViewObjGetImageIndex(node);
-    const int imageIndex = imageIndex_[static_cast<std::size_t>(target)];
-    if (imageIndex == picture::kNoImageIndex) return;
-    const picture::RgbCanvas bitmap = LoadBitmapFile(path);
-    const picture::PictureStatus status = picture::ImportFrame(image, imageIndex, bitmap);
-    if (status == picture::PictureStatus::FrameDoesNotFit) {
-      // Its last cells would lie over the object records.
-      prompts_.MessageBox(this, QStringLiteral("The frame does not fit in the picture cells"),
-                          QStringLiteral("Load"), QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok);
+  const kelvane::PaintTarget target = ResolvedPaintTarget();
+  switch (target.kind) {
+    case PaintTarget::Kind::None:
+      return;
+    case PaintTarget::Kind::Background: {
+      const picture::RgbCanvas bitmap = LoadBitmapFile(path);
+      if (!ChangeRecord("Load Background", 0, [&bitmap](std::span<std::uint8_t> image) {
+            return picture::ImportBackground(image, bitmap) == picture::PictureStatus::Ok;
+          }))
+        return;
+      RedrawBackground();
+      SetModified(true);
       return;
     }
-    if (status != picture::PictureStatus::Ok) {
-      ClearPaintView(ImageObj, kObjectViewSide, kObjectViewSide);
+    case PaintTarget::Kind::Frame: {
+      const int imageIndex = picture::EncodeImageIndex(target.frame);
+      const picture::RgbCanvas bitmap = LoadBitmapFile(path);
+      picture::PictureStatus status = picture::PictureStatus::Ok;
+      ChangeRecord("Load Frame", 0, [&](std::span<std::uint8_t> image) {
+        status = picture::ImportFrame(image, imageIndex, bitmap);
+        return status == picture::PictureStatus::Ok;
+      });
+      if (status == picture::PictureStatus::FrameDoesNotFit) {
+        // Its last cells would lie over the object records.
+        prompts_.MessageBox(this, QStringLiteral("The frame does not fit in the picture cells"),
+                            QStringLiteral("Load"), QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok);
+        return;
+      }
+      if (status != picture::PictureStatus::Ok) {
+        ClearPaintView(ImageObj, kObjectViewSide, kObjectViewSide);
+        return;
+      }
+      picture::RgbCanvas icon;
+      if (picture::RenderFrameIcon(doc_.Image, imageIndex, icon) == picture::PictureStatus::Ok)
+        ImageListObj[imageIndex] = FrameIcon(icon);
+      TreeViewObj->viewport()->update();
+      const int tag = PaintTarget();
+      TreeViewObjChange(tag > 0 && tag < kTreeNodeCount ? treeNodes_[static_cast<std::size_t>(tag)]
+                                                        : TreeViewObj->currentItem());
+      SetModified(true);
       return;
     }
-    picture::RgbCanvas icon;
-    if (picture::RenderFrameIcon(image, imageIndex, icon) == picture::PictureStatus::Ok)
-      ImageListObj[imageIndex] = FrameIcon(icon);
-    TreeViewObj->viewport()->update();
-    TreeViewObjChange(node);
-    SetModified(true);
-  } else if (doc_.RecordType == ruv::kTypeManga && target >= 0 &&
-             target < static_cast<int>(ruv::kMangaPanelCount)) {
-    if (picture::ImportPanel(image, target, LoadBitmapFile(path)) != picture::PictureStatus::Ok) return;
-    RedrawPanel(target);
-    SetModified(true);
+    case PaintTarget::Kind::Panel: {
+      const picture::RgbCanvas bitmap = LoadBitmapFile(path);
+      if (!ChangeRecord("Load Panel", 0, [&](std::span<std::uint8_t> image) {
+            return picture::ImportPanel(image, target.panel, bitmap) == picture::PictureStatus::Ok;
+          }))
+        return;
+      RedrawPanel(target.panel);
+      SetModified(true);
+      return;
+    }
   }
 }
 
-void TForm1::ExportPaintBitmap(const QString& path) {
+void TForm1::ExportPaintBitmap(const QString& path) { ExportPicture(ResolvedPaintTarget(), path); }
+
+void TForm1::ExportPicture(const kelvane::PaintTarget& target, const QString& path) {
   if (!IsFullSize()) return;
-  QLabel* view = PaintTargetView();
-  if (!view) return;
-  SaveBitmapFile(BitmapOf(view), path);
+  picture::RgbCanvas canvas;
+  picture::PictureStatus status = picture::PictureStatus::NoSuchPicture;
+  switch (target.kind) {
+    case PaintTarget::Kind::None: return;
+    case PaintTarget::Kind::Background: status = picture::RenderBackground(doc_.Image, canvas); break;
+    case PaintTarget::Kind::Frame:
+      status = picture::RenderFramePicture(doc_.Image, picture::EncodeImageIndex(target.frame), canvas);
+      break;
+    case PaintTarget::Kind::Panel: status = picture::RenderPanel(doc_.Image, target.panel, canvas); break;
+  }
+  if (status == picture::PictureStatus::Ok) SaveBitmapFile(canvas, path);
 }
 
 void TForm1::ImageObjMouseDown(QLabel* view) {
   if (!IsFullSize()) return;
-  const int target = view->property("Tag").toInt();
-  PopupMenuPaint->setProperty("Tag", target);
+  PopupMenuPaint->setProperty("Tag", view->property("Tag").toInt());
+  if (doc_.RecordType == ruv::kTypeRecord) return;
+  const kelvane::PaintTarget target = ResolvedPaintTarget();
   bool load = false;
   bool save = false;
   bool clear = false;
-  if (doc_.RecordType == ruv::kTypeGame) {
-    if (target == kPaintBackground) {
+  switch (target.kind) {
+    case PaintTarget::Kind::None: break;
+    case PaintTarget::Kind::Background:
       load = true;
       save = clear = doc_.Image[ruv::kOffsetGameBackgroundBlank] == 0;
-    } else if (target > 0 && target < kTreeNodeCount) {
-      TreeViewObjGetImageIndex(treeNodes_[static_cast<std::size_t>(target)]);
-      load = save = imageIndex_[static_cast<std::size_t>(target)] != picture::kNoImageIndex;
-    }
-  } else if (doc_.RecordType == ruv::kTypeManga) {
-    if (target >= 0 && target < static_cast<int>(ruv::kMangaPanelCount)) {
+      break;
+    case PaintTarget::Kind::Frame: load = save = true; break;
+    case PaintTarget::Kind::Panel:
       load = true;
-      save = clear = doc_.Image[ruv::kOffsetMangaPanelFlags + static_cast<std::size_t>(target)] != 0;
-    }
-  } else {
-    return;
+      save = clear = doc_.Image[ruv::kOffsetMangaPanelFlags + static_cast<std::size_t>(target.panel)] != 0;
+      break;
   }
   KeyPaintLoad->setVisible(load);
   KeyPaintSave->setVisible(save);
@@ -938,16 +1033,20 @@ void TForm1::KeyPaintSaveClick() {
 
 void TForm1::KeyPaintClearClick() {
   if (!IsFullSize()) return;
-  const int target = PaintTarget();
-  std::span<std::uint8_t> image(doc_.Image);
-  if (doc_.RecordType == ruv::kTypeGame && target == kPaintBackground) {
-    if (picture::ClearBackground(image) != picture::PictureStatus::Ok) return;
+  const kelvane::PaintTarget target = ResolvedPaintTarget();
+  if (target.kind == PaintTarget::Kind::Background) {
+    if (!ChangeRecord("Clear Background", 0, [](std::span<std::uint8_t> image) {
+          return picture::ClearBackground(image) == picture::PictureStatus::Ok;
+        }))
+      return;
     ClearPaintView(ImageBack, kPictureWidth, kPictureHeight);
     SetModified(true);
-  } else if (doc_.RecordType == ruv::kTypeManga && target >= 0 &&
-             target < static_cast<int>(ruv::kMangaPanelCount)) {
-    if (picture::ClearPanel(image, target) != picture::PictureStatus::Ok) return;
-    ClearPaintView(mangaViews_[static_cast<std::size_t>(target)], kPictureWidth, kPictureHeight);
+  } else if (target.kind == PaintTarget::Kind::Panel) {
+    if (!ChangeRecord("Clear Panel", 0, [&target](std::span<std::uint8_t> image) {
+          return picture::ClearPanel(image, target.panel) == picture::PictureStatus::Ok;
+        }))
+      return;
+    ClearPaintView(mangaViews_[static_cast<std::size_t>(target.panel)], kPictureWidth, kPictureHeight);
     SetModified(true);
   }
 }
@@ -977,15 +1076,7 @@ QIcon TForm1::NodeIcon(int absoluteIndex) {
 void TForm1::RefreshObjectTree() {
   const std::span<const std::uint8_t> image(doc_.Image);
   for (int index = 1; index < kTreeNodeCount; ++index) {
-    const TreeNode node = *NodeAt(index);
-    QString label = FromUtf8(InitialLabel(node));
-    if (IsObjectUsable(image, node.object)) {
-      if (node.level == TreeLevel::Object)
-        label = Utf8ToDisplay(ObjectName(image, node.object));
-      else if (node.level == TreeLevel::Animation && AnimationFrameCount(image, node.object, node.animation) != 0)
-        label = Utf8ToDisplay(AnimationName(image, node.object, node.animation));
-    }
-    treeNodes_[static_cast<std::size_t>(index)]->setText(0, label);
+    treeNodes_[static_cast<std::size_t>(index)]->setText(0, Utf8ToDisplay(NodeLabel(image, *NodeAt(index))));
     imageIndex_[static_cast<std::size_t>(index)] = picture::kNoImageIndex;
     selectedIndex_[static_cast<std::size_t>(index)] = picture::kNoImageIndex;
   }
@@ -1033,9 +1124,10 @@ void TForm1::TreeViewObjGetImageIndex(QTreeWidgetItem* node) {
         copyFrom({TreeLevel::Frame, place->object, place->animation, 0});
       break;
     case TreeLevel::Frame: {
-      const int frameIndex = picture::EncodeImageIndex({place->object, place->animation, place->frame});
+      const int frameIndex = NodeImageIndex(image, *place);
       picture::RgbCanvas icon;
-      if (picture::RenderFrameIcon(image, frameIndex, icon) == picture::PictureStatus::Ok) {
+      if (frameIndex != picture::kNoImageIndex &&
+          picture::RenderFrameIcon(image, frameIndex, icon) == picture::PictureStatus::Ok) {
         ImageListObj[frameIndex] = FrameIcon(icon);
         imageIndex = frameIndex;
       }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
+#include <string>
 
 #include <QIcon>
 #include <QMainWindow>
@@ -14,6 +16,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include "DisplayText.h"
+#include "Document.h"
+#include "PaintTarget.h"
 #include "ObjectTree.h"
 #include "picture/PictureCodec.h"
 #include "ruv/RecordFormat.h"
@@ -34,14 +39,6 @@ namespace kelvane {
 class ObjectTreeItem;
 class OneLineMemo;
 class Prompts;
-
-// The record file being edited.
-struct Document {
-  ruv::Bytes Image;     // the whole record, expanded when it was stored compressed
-  QString FilePath;     // file it was opened from or saved to; empty: no document
-  int RecordType = 0;   // type code of the last successful open
-  bool Modified = false;
-};
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -97,6 +94,12 @@ class TForm1 : public QMainWindow {
   // into it; anything else does nothing.
   void WMDropFiles(const QMimeData* drop, const QPoint& position);
 
+  // Edit > Undo and Edit > Redo: take back or make again the last change to
+  // the record, whatever it was, and show the record as it is then. The
+  // document counts as modified unless that leads back to the saved state.
+  void KeyUndoClick();
+  void KeyRedoClick();
+
   // ---- Field handlers ---------------------------------------------------
   // Each runs on its control's change: with a full-size document (a Game for
   // the mission and the game length) it marks the document modified and
@@ -117,6 +120,8 @@ class TForm1 : public QMainWindow {
   // The paint target of the popup commands: -1 the background, a tree node's
   // absolute index for the object view (0 none), k for Manga panel k.
   int PaintTarget() const;
+  // That Tag resolved into the picture it names in the open record.
+  kelvane::PaintTarget ResolvedPaintTarget() const;
   // Fills the first width x height pixels of the view's bitmap with white;
   // the bitmap keeps its size.
   void ClearPaintView(QLabel* view, int width, int height);
@@ -173,8 +178,17 @@ class TForm1 : public QMainWindow {
  private:
   // What a field may take as the user types, and what it last held.
   struct TypingLimit {
-    int maxBytes;
+    TextLimit limit;
     QString accepted;
+  };
+
+  // The four text fields of the Setting page: one handler for all.
+  enum TextFieldId { kFieldTitle, kFieldComment, kFieldAuthor, kFieldMission, kTextFieldCount };
+  struct TextField {
+    const char* undoName;  // "Title": the Edit menu reads "Undo Title"
+    ruv::TextSlot slot;
+    bool gameOnly;
+    TypingLimit typing;
   };
 
   void FormCreate(const QStringList& arguments);
@@ -197,12 +211,21 @@ class TForm1 : public QMainWindow {
   void ShowPages(int type);
   void FillFields(int type);
   void ComboBrandTyped();
+  void TextFieldChange(TextFieldId id);
+  QString FieldText(TextFieldId id) const;
   void LimitTyping(QLineEdit* edit, TypingLimit& limit);
   void LimitTyping(OneLineMemo* memo, TypingLimit& limit);
-  void WriteSlot(ruv::TextSlot slot, const QString& text);
+  // A handler may write into the record: a full-size document is open and
+  // the views are not being refilled from it.
+  bool MayEdit() const { return IsFullSize() && !refreshing_; }
+  // Applies change as one undoable edit; see Document::Change.
+  bool ChangeRecord(const std::string& name, int mergeKey, const std::function<bool(std::span<std::uint8_t>)>& change);
+  void UpdateUndoActions();
+  // Shows the record as it now is in every field, picture and the tree.
+  void RefreshViews();
+  void ExportPicture(const kelvane::PaintTarget& target, const QString& path);
   picture::RgbCanvas& BitmapOf(QLabel* view);
   void ShowBitmap(QLabel* view);
-  QLabel* PaintTargetView() const;
   void RedrawBackground();
   void RedrawPanel(int panel);
   bool IsTreeShown() const;
@@ -219,10 +242,8 @@ class TForm1 : public QMainWindow {
   Document doc_;
   QString caption_;
 
-  TypingLimit titleLimit_;
-  TypingLimit commentLimit_;
-  TypingLimit authorLimit_;
-  TypingLimit missionLimit_;
+  std::array<TextField, kTextFieldCount> textFields_;
+  bool refreshing_ = false;
 
   // Controls, named as in the window layout.
   QTabWidget* PageControl1 = nullptr;
@@ -267,6 +288,9 @@ class TForm1 : public QMainWindow {
   QAction* KeySave = nullptr;
   QAction* KeySaveAs = nullptr;
   QAction* KeyExit = nullptr;
+  QMenu* KeyEdit = nullptr;
+  QAction* KeyUndo = nullptr;
+  QAction* KeyRedo = nullptr;
   QMenu* KeyHelp = nullptr;
   QAction* KeyAbout = nullptr;
   QMenu* PopupMenuPaint = nullptr;

@@ -9,21 +9,6 @@ namespace {
 constexpr int kNodesPerAnimation = 1 + kTreeFrameCount;
 constexpr int kNodesPerObject = 1 + kTreeAnimationCount * kNodesPerAnimation;
 
-// Per-object start bytes, one block of 720 bytes per object.
-constexpr std::size_t kOffsetStartFlag = 0xBBB9;
-constexpr std::size_t kOffsetStartNumber = 0xBBBA;
-constexpr std::size_t kStartStride = 720;
-constexpr std::uint8_t kStartFlagBit = 0x04;
-constexpr int kStartNumberShift = 4;
-constexpr std::uint8_t kStartNumberMask = 0x03;
-
-constexpr std::size_t kObjectNameOffset = 2;
-constexpr std::size_t kObjectNameSize = picture::kObjectAnimations - kObjectNameOffset;
-constexpr std::size_t kAnimationNameOffset = 6;
-constexpr std::size_t kAnimationNameSize = picture::kAnimationEntrySize - kAnimationNameOffset;
-
-bool HasObjects(std::span<const std::uint8_t> image) { return image.size() >= ruv::TypeSize(ruv::kTypeGame); }
-
 }  // namespace
 
 int AbsoluteIndex(const TreeNode& node) {
@@ -66,35 +51,6 @@ std::string InitialLabel(const TreeNode& node) {
   return {};
 }
 
-bool IsObjectUsable(std::span<const std::uint8_t> image, int object) {
-  if (!HasObjects(image)) return false;
-  const std::size_t at = picture::ObjectRecordOffset(object);
-  return image[at + picture::kObjectPresence] != 0 && image[at + picture::kObjectSizeCode] <= picture::kMaxSizeCode;
-}
-
-int AnimationFrameCount(std::span<const std::uint8_t> image, int object, int animation) {
-  if (!HasObjects(image)) return 0;
-  return image[picture::AnimationEntryOffset(object, animation) + picture::kAnimationFrameCount];
-}
-
-int StartAnimation(std::span<const std::uint8_t> image, int object) {
-  if (!HasObjects(image)) return 0;
-  const std::size_t stride = kStartStride * static_cast<std::size_t>(object);
-  if ((image[kOffsetStartFlag + stride] & kStartFlagBit) == 0) return 0;
-  return (image[kOffsetStartNumber + stride] >> kStartNumberShift) & kStartNumberMask;
-}
-
-std::string ObjectName(std::span<const std::uint8_t> image, int object) {
-  if (!HasObjects(image)) return {};
-  return ruv::ReadText(image, {picture::ObjectRecordOffset(object) + kObjectNameOffset, kObjectNameSize});
-}
-
-std::string AnimationName(std::span<const std::uint8_t> image, int object, int animation) {
-  if (!HasObjects(image)) return {};
-  return ruv::ReadText(image, {picture::AnimationEntryOffset(object, animation) + kAnimationNameOffset,
-                               kAnimationNameSize});
-}
-
 std::optional<picture::FrameAddress> RepresentedFrame(std::span<const std::uint8_t> image, const TreeNode& node) {
   switch (node.level) {
     case TreeLevel::Root:
@@ -107,6 +63,22 @@ std::optional<picture::FrameAddress> RepresentedFrame(std::span<const std::uint8
       return picture::FrameAddress{node.object, node.animation, node.frame};
   }
   return std::nullopt;
+}
+
+int NodeImageIndex(std::span<const std::uint8_t> image, const TreeNode& node) {
+  const std::optional<picture::FrameAddress> frame = RepresentedFrame(image, node);
+  if (!frame) return picture::kNoImageIndex;
+  const int index = picture::EncodeImageIndex(*frame);
+  return picture::LookupFrame(image, index).status == picture::PictureStatus::Ok ? index : picture::kNoImageIndex;
+}
+
+std::string NodeLabel(std::span<const std::uint8_t> image, const TreeNode& node) {
+  if (node.level != TreeLevel::Root && IsObjectUsable(image, node.object)) {
+    if (node.level == TreeLevel::Object) return ObjectName(image, node.object);
+    if (node.level == TreeLevel::Animation && AnimationFrameCount(image, node.object, node.animation) != 0)
+      return AnimationName(image, node.object, node.animation);
+  }
+  return InitialLabel(node);
 }
 
 }  // namespace kelvane

@@ -9,14 +9,15 @@
 #include <string>
 
 #include "picture/PictureRecord.h"
+#include "ruv/GameLayout.h"
 
 namespace kelvane {
 
 // ---- Nodes -----------------------------------------------------------------
 
-inline constexpr int kTreeObjectCount = 15;
-inline constexpr int kTreeAnimationCount = 4;
-inline constexpr int kTreeFrameCount = 4;
+inline constexpr int kTreeObjectCount = ruv::kObjectCount;
+inline constexpr int kTreeAnimationCount = ruv::kAnimationsPerObject;
+inline constexpr int kTreeFrameCount = ruv::kFramesPerAnimation;
 // Root, then per object 1 + 4 x (1 + 4) nodes.
 inline constexpr int kTreeNodeCount = 1 + kTreeObjectCount * (1 + kTreeAnimationCount * (1 + kTreeFrameCount));
 
@@ -45,27 +46,29 @@ std::optional<TreeNode> NodeAt(int absoluteIndex);
 std::string InitialLabel(const TreeNode& node);
 
 // ---- Object fields ---------------------------------------------------------
-// Each takes a Game record image of at least 65536 bytes and an object
-// 0..14 (animation 0..3); a shorter image counts as having no objects.
+// The object fields the tree reads come from the Game body's layout.
 
-// True when the object is present with a size code of 3 or less.
-bool IsObjectUsable(std::span<const std::uint8_t> image, int object);
-
-// Frames of the animation (its frame-count byte), 0 when the image is short.
-int AnimationFrameCount(std::span<const std::uint8_t> image, int object, int animation);
-
-// The animation an object starts with: bits 4-5 of its start byte when bit 2
-// of its flag byte is set, else 0.
-int StartAnimation(std::span<const std::uint8_t> image, int object);
-
-// UTF-8 names up to their first zero byte: the object's (19 bytes at +2) and
-// the animation's (22 bytes at +6 of its entry). Empty for a short image.
-std::string ObjectName(std::span<const std::uint8_t> image, int object);
-std::string AnimationName(std::span<const std::uint8_t> image, int object, int animation);
+using ruv::AnimationFrameCount;
+using ruv::AnimationName;
+using ruv::IsObjectUsable;
+using ruv::ObjectName;
+using ruv::StartAnimation;
 
 // The frame a non-root node stands for: the first frame of the start
 // animation for an object, the first frame for an animation, itself for a
 // frame. nullopt for the root. The frame need not exist.
 std::optional<picture::FrameAddress> RepresentedFrame(std::span<const std::uint8_t> image, const TreeNode& node);
+
+// ---- Node rules ------------------------------------------------------------
+
+// The image index a node shows: 16 i + 4 a + f of the frame it stands for
+// when that frame exists (usable object, frame below its animation's frame
+// count), else -1. The root is always -1.
+int NodeImageIndex(std::span<const std::uint8_t> image, const TreeNode& node);
+
+// The label a node shows for the record: an object's name when the object is
+// usable, an animation's name when its object is usable and it has frames,
+// else the initial label.
+std::string NodeLabel(std::span<const std::uint8_t> image, const TreeNode& node);
 
 }  // namespace kelvane

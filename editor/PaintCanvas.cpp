@@ -3,14 +3,15 @@
 #include <cstring>
 
 #include <span>
+#include <vector>
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include "GeneralErrorHandler.h"
+#include "WholeFile.h"
 #include "picture/BitmapFile.h"
 
 namespace kelvane {
@@ -22,10 +23,13 @@ picture::RgbCanvas LoadBitmapFile(const QString& path) {
   QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) throw refuse();
   // The reader would leave the pixels of a cut file or a gappy RLE stream
-  // undefined; such files are refused before it runs.
+  // undefined, and reads an indexed file's pixels from behind the colour table
+  // it announces; such files are refused or rewritten before it runs.
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                            static_cast<std::size_t>(bytes.size()));
-  if (picture::CheckBitmapFile(data) != picture::BitmapFileStatus::Ok) throw refuse();
+  std::vector<std::uint8_t> normalized;
+  if (picture::NormalizeBitmapFile(data, normalized) != picture::BitmapFileStatus::Ok) throw refuse();
+  bytes = QByteArray(reinterpret_cast<const char*>(normalized.data()), static_cast<qsizetype>(normalized.size()));
   // Only the bitmap reader is asked, so a file of another picture format is
   // refused like any other non-bitmap.
   QBuffer buffer(&bytes);
@@ -37,16 +41,13 @@ picture::RgbCanvas LoadBitmapFile(const QString& path) {
 }
 
 void SaveBitmapFile(const picture::RgbCanvas& canvas, const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EditorError(QStringLiteral("Can't write \"%1\": %2").arg(path, file.errorString()));
-  QImageWriter writer(&file, "bmp");
-  if (!writer.write(CanvasToImage(canvas))) {
-    const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-    file.cancelWriting();
-    throw EditorError(QStringLiteral("Can't write \"%1\": %2").arg(path, reason));
-  }
-  if (!file.commit()) throw EditorError(QStringLiteral("Can't write \"%1\": %2").arg(path, file.errorString()));
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "bmp");
+  if (!writer.write(CanvasToImage(canvas)))
+    throw EditorError(QStringLiteral("Can't write \"%1\": %2").arg(path, writer.errorString()));
+  WriteWholeFile(path, encoded);
 }
 
 }  // namespace kelvane

@@ -4,8 +4,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "BmpWriter.h"
 #include "TestRecords.h"
 #include "picture/PictureRecord.h"
 #include "ruv/RecordFormat.h"
@@ -92,6 +95,36 @@ int main(int argc, char** argv) {
                 1, 0, 8, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 2, 0, 0, 0,
                 2, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0, 4, 1, 0, 0, 0, 1};
   Write(root / "fuzz_bitmap_check" / "rle8", rle8);
+  // Colour tables that disagree with their headers: fewer entries than
+  // announced (Windows and OS/2), more announced than the depth addresses,
+  // none at all, and pixels that point past the entries present.
+  struct TableSeed {
+    const char* name;
+    int bits;
+    bool coreHeader;
+    int written;
+    std::optional<std::uint32_t> colorsUsed;
+  };
+  const TableSeed tables[] = {
+      {"table-announces-256-holds-5", 8, false, 5, 256},  {"table-announces-300", 8, false, 256, 300},
+      {"table-1bit-announces-16", 1, false, 1, 16},       {"table-os2-holds-5", 4, true, 5, std::nullopt},
+      {"table-none", 8, false, 0, 0},                     {"table-rle8-holds-3", 8, false, 3, 0},
+  };
+  for (const TableSeed& t : tables) {
+    editor_test::BmpShape shape;
+    shape.width = 5;
+    shape.height = 3;
+    shape.bitsPerPixel = t.bits;
+    shape.coreHeader = t.coreHeader;
+    shape.colorsUsed = t.colorsUsed;
+    if (std::string_view(t.name).find("rle8") != std::string_view::npos) shape.compression = editor_test::BmpShape::kRle8;
+    shape.palette.assign(static_cast<std::size_t>(t.written), 0x336699);
+    shape.pixel = [bits = t.bits](int x, int y) { return static_cast<std::uint32_t>((x * 5 + y) % (1 << bits)); };
+    Write(root / "fuzz_bitmap_check" / t.name, editor_test::EncodeBmp(shape));
+  }
+  Bytes inHeaders = bmp24;
+  inHeaders[10] = 30;  // pixel offset inside the info header
+  Write(root / "fuzz_bitmap_check" / "pixels-in-headers", inHeaders);
 
   // One record of each type, their pictures drawn, and a compressed Game.
   const fs::path thumb = root / "fuzz_thumbnail";

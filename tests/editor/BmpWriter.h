@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "ruv/RecordFormat.h"
@@ -22,7 +23,10 @@ struct BmpShape {
   int bitsPerPixel = 24;
   Compression compression = kRgb;
   bool topDown = false;  // negative height, first row at the top
-  std::vector<std::uint32_t> palette;  // 0xRRGGBB
+  std::vector<std::uint32_t> palette;  // 0xRRGGBB, the entries written to the file
+  // The colours-used field; palette.size() when unset. OS/2 headers have none.
+  std::optional<std::uint32_t> colorsUsed;
+  bool coreHeader = false;  // OS/2 1.x header (12 bytes, 3-byte colour entries)
   std::function<std::uint32_t(int x, int y)> pixel;
 };
 
@@ -95,27 +99,43 @@ inline ruv::Bytes BmpPixelData(const BmpShape& shape) {
   return data;
 }
 
-// The whole file: BITMAPFILEHEADER, BITMAPINFOHEADER, palette, pixels.
+// The whole file: BITMAPFILEHEADER, BITMAPINFOHEADER (or the OS/2 header),
+// palette, pixels.
 inline ruv::Bytes EncodeBmp(const BmpShape& shape) {
   const ruv::Bytes pixels = BmpPixelData(shape);
-  const auto paletteBytes = static_cast<std::uint32_t>(shape.palette.size() * 4);
-  const std::uint32_t dataOffset = 14 + 40 + paletteBytes;
+  const std::uint32_t infoSize = shape.coreHeader ? 12 : 40;
+  const std::uint32_t entrySize = shape.coreHeader ? 3 : 4;
+  const auto paletteBytes = static_cast<std::uint32_t>(shape.palette.size() * entrySize);
+  const std::uint32_t dataOffset = 14 + infoSize + paletteBytes;
   ruv::Bytes file{'B', 'M'};
   PutU32(file, dataOffset + static_cast<std::uint32_t>(pixels.size()));
   PutU32(file, 0);
   PutU32(file, dataOffset);
-  PutU32(file, 40);
-  PutU32(file, static_cast<std::uint32_t>(shape.width));
-  PutU32(file, static_cast<std::uint32_t>(shape.topDown ? -shape.height : shape.height));
-  PutU16(file, 1);
-  PutU16(file, static_cast<std::uint32_t>(shape.bitsPerPixel));
-  PutU32(file, shape.compression);
-  PutU32(file, static_cast<std::uint32_t>(pixels.size()));
-  PutU32(file, 2835);
-  PutU32(file, 2835);
-  PutU32(file, static_cast<std::uint32_t>(shape.palette.size()));
-  PutU32(file, 0);
-  for (const std::uint32_t colour : shape.palette) PutU32(file, colour & 0xFFFFFF);
+  PutU32(file, infoSize);
+  const int storedHeight = shape.topDown ? -shape.height : shape.height;
+  if (shape.coreHeader) {
+    PutU16(file, static_cast<std::uint32_t>(shape.width));
+    PutU16(file, static_cast<std::uint32_t>(storedHeight) & 0xFFFF);
+    PutU16(file, 1);
+    PutU16(file, static_cast<std::uint32_t>(shape.bitsPerPixel));
+  } else {
+    PutU32(file, static_cast<std::uint32_t>(shape.width));
+    PutU32(file, static_cast<std::uint32_t>(storedHeight));
+    PutU16(file, 1);
+    PutU16(file, static_cast<std::uint32_t>(shape.bitsPerPixel));
+    PutU32(file, shape.compression);
+    PutU32(file, static_cast<std::uint32_t>(pixels.size()));
+    PutU32(file, 2835);
+    PutU32(file, 2835);
+    PutU32(file, shape.colorsUsed.value_or(static_cast<std::uint32_t>(shape.palette.size())));
+    PutU32(file, 0);
+  }
+  for (const std::uint32_t colour : shape.palette) {
+    file.push_back(static_cast<std::uint8_t>(colour));
+    file.push_back(static_cast<std::uint8_t>(colour >> 8));
+    file.push_back(static_cast<std::uint8_t>(colour >> 16));
+    if (!shape.coreHeader) file.push_back(0);
+  }
   file.insert(file.end(), pixels.begin(), pixels.end());
   return file;
 }

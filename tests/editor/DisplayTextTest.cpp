@@ -90,6 +90,33 @@ TEST(LimitTypedText, DropsOnlyTheInsertedPartThatDoesNotFit) {
   }
 }
 
+TEST(LimitTypedText, HoldsTheSlotsUtf8CountToo) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* after;
+    kelvane::TextLimit limit;
+    int position, keep, drop;
+  };
+  const Case cases[] = {
+      {"half-width kana within both", "ｱ", "ｱｲ", {4, 6}, 1, 1, 0},
+      {"half-width kana past the slot", "ｱｲ", "ｱｲｳ", {4, 6}, 2, 0, 1},
+      {"paste cut by the slot", "a", "aｱｲｳｴ", {16, 7}, 1, 2, 2},
+      {"kanji cut by the display count first", "", "あいう", {4, 24}, 0, 2, 1},
+      {"over the slot: nothing more is taken", "ｱｲｳ", "ｱｲXｳ", {16, 6}, 2, 0, 1},
+      {"over the slot: deleting is allowed", "ｱｲｳ", "ｱｳ", {16, 6}, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kelvane::TypedCut cut = LimitTypedText(U(c.before), U(c.after), c.limit);
+    EXPECT_EQ(cut.position, c.position);
+    EXPECT_EQ(cut.keep, c.keep);
+    EXPECT_EQ(cut.drop, c.drop);
+  }
+  EXPECT_EQ(kelvane::CutToLimit(U("abｱｲあ"), {16, 8}), U("abｱｲ"));
+  EXPECT_EQ(kelvane::Utf8ByteCount(U("aｱあ😀")), 1 + 3 + 3 + 4);
+}
+
 TEST(TextConversion, RoundTripsJapaneseThroughUtf8) {
   const QString text = U("ほしあつめｱ漢");
   const std::string utf8 = kelvane::DisplayToUtf8(text);

@@ -130,11 +130,15 @@ inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 // Types text into a widget key by key, as the keyboard (or an input method
 // for characters beyond ASCII) delivers it.
 inline void TypeText(QWidget* widget, const QString& text) {
-  for (const QChar c : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    // A character beyond the BMP arrives whole, as one event.
+    const qsizetype units = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
     if (c.unicode() < 0x80)
       QTest::keyClick(widget, c.toLatin1());
     else
-      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, units), Qt::NoModifier);
+    i += units - 1;
   }
 }
 

@@ -76,16 +76,95 @@ TEST_F(FieldEditTest, TypingStopsAtEachFieldsByteLimit) {
   }
 }
 
-TEST_F(FieldEditTest, HalfWidthKatakanaIsCutAtTheSlotNotTheNextField) {
+// A field takes no more than its slot keeps: half-width katakana count one
+// display byte but three UTF-8 bytes, so the slot fills before the display
+// limit. What the field shows is exactly what the record holds.
+TEST_F(FieldEditTest, FieldsTakeOnlyWhatTheirSlotKeeps) {
+  struct Case {
+    const char* name;
+    const char* control;
+    ruv::TextSlot slot;
+    const char* entered;
+    const char* kept;
+  };
+  const Case cases[] = {
+      // Title: 16 display bytes, 24 UTF-8 bytes.
+      {"title half-width", "EditTitle", ruv::kSlotTitle, "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀ", "ｱｲｳｴｵｶｷｸ"},
+      {"title mixed", "EditTitle", ruv::kSlotTitle, "abｱｲｳｴあいうえおか", "abｱｲｳｴあいう"},
+      {"title beyond the BMP", "EditTitle", ruv::kSlotTitle, "😀😀😀😀😀😀😀😀", "😀😀😀😀😀😀"},
+      // Author: 12 display bytes, 18 UTF-8 bytes.
+      {"author half-width", "EditAuthor", ruv::kSlotAuthor, "ｱｲｳｴｵｶｷｸｹｺｻｼ", "ｱｲｳｴｵｶ"},
+      {"author mixed", "EditAuthor", ruv::kSlotAuthor, "xyzｱｲｳｴｵ", "xyzｱｲｳｴｵ"},
+      // Mission: 16 display bytes, 39 UTF-8 bytes.
+      {"mission half-width", "EditMission", ruv::kSlotMission, "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀ", "ｱｲｳｴｵｶｷｸｹｺｻｼｽ"},
+      {"mission mixed", "EditMission", ruv::kSlotMission, "ab0ｱｲｳｴｵｶｷｸｹｺｻｼ", "ab0ｱｲｳｴｵｶｷｸｹｺｻｼ"},
+      // Comment: 48 display bytes, 72 UTF-8 bytes.
+      {"comment half-width", "MemoComment", ruv::kSlotComment,
+       "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎ", "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈ"},
+      {"comment mixed", "MemoComment", ruv::kSlotComment,
+       "abcdefghijklmnopｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄ", "abcdefghijklmnopｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂ"},
+  };
+  for (const bool paste : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (paste ? ", pasted" : ", typed"));
+      OpenRecordOfType(ruv::kTypeGame);
+      QWidget* control = Find<QWidget>(c.control);
+      auto* edit = qobject_cast<QLineEdit*>(control);
+      auto* memo = qobject_cast<QPlainTextEdit*>(control);
+      if (edit) edit->clear();
+      if (memo) memo->clear();
+      if (paste) {
+        QGuiApplication::clipboard()->setText(U(c.entered));
+        if (edit) edit->paste();
+        if (memo) memo->paste();
+      } else {
+        TypeText(control, U(c.entered));
+      }
+      EXPECT_EQ(edit ? edit->text() : memo->toPlainText(), U(c.kept));
+      EXPECT_EQ(SlotText(c.slot), c.kept);
+      EXPECT_EQ(Image()[c.slot.offset + std::string(c.kept).size()], 0);
+    }
+  }
+}
+
+TEST_F(FieldEditTest, TypedBrandIsCutToWhatItsSlotKeeps) {
   OpenRecordOfType(ruv::kTypeGame);
-  auto* title = Find<QLineEdit>("EditTitle");
-  title->clear();
-  // 16 display bytes, but 48 UTF-8 bytes: more than the 24 the slot holds.
-  TypeText(title, U("ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀ"));
-  EXPECT_EQ(title->text(), U("ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀ"));
-  EXPECT_EQ(SlotText(ruv::kSlotTitle), "ｱｲｳｴｵｶｷｸ");
-  EXPECT_EQ(Image()[52], 0);
-  EXPECT_EQ(ImageBytes(53, 19), ruv::Bytes(original_.begin() + 53, original_.begin() + 72));
+  auto* combo = Find<QComboBox>("ComboBrand");
+  combo->lineEdit()->clear();
+  // 12 display bytes, 36 UTF-8 bytes; the slot keeps 18.
+  TypeText(combo->lineEdit(), U("ｱｲｳｴｵｶｷｸｹｺｻｼ"));
+  EXPECT_EQ(combo->currentText(), U("ｱｲｳｴｵｶ"));
+  EXPECT_EQ(SlotText(ruv::kSlotBrandText), "ｱｲｳｴｵｶ");
+  EXPECT_EQ(Image()[ruv::kOffsetBrandCode], 0);
+}
+
+TEST_F(FieldEditTest, LongTextsFromARecordShowTheirStart) {
+  ruv::Bytes image = MakeValidRecord(ruv::kTypeGame);
+  ruv::WriteText(image, ruv::kSlotTitle, "WWWWWWWWWWWWWWWWWWWWWWWW");
+  ruv::WriteText(image, ruv::kSlotAuthor, "WWWWWWWWWWWWWWWWWW");
+  ruv::WriteText(image, ruv::kSlotMission, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  ruv::SealRecord(image, ruv::kTypeGame);
+  OpenRecordOfType(ruv::kTypeGame, image);
+  for (const char* name : {"EditTitle", "EditAuthor", "EditMission"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Find<QLineEdit>(name)->cursorPosition(), 0);
+  }
+  EXPECT_EQ(Find<QPlainTextEdit>("MemoComment")->textCursor().position(), 0);
+  EXPECT_FALSE(Form().Doc().Modified);
+}
+
+TEST_F(FieldEditTest, CaptionsKeepAGapBeforeTheirFields) {
+  MakeForm();
+  for (const auto& [label, field] : {std::pair{"LabelTitle", "EditTitle"}, std::pair{"LabelComment", "MemoComment"},
+                                     std::pair{"LabelAuthor", "EditAuthor"}}) {
+    SCOPED_TRACE(label);
+    auto* caption = Find<QLabel>(label);
+    const int textWidth = caption->fontMetrics().horizontalAdvance(caption->text());
+    const int textRight = caption->alignment() & Qt::AlignHCenter ? caption->x() + (caption->width() + textWidth) / 2
+                                                                  : caption->x() + textWidth;
+    EXPECT_LE(textRight + 5, Find<QWidget>(field)->x());
+    EXPECT_GE(caption->x(), 0);
+  }
 }
 
 TEST_F(FieldEditTest, TypingIntoAFullFieldKeepsTextAndCursor) {

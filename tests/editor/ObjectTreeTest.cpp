@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "ObjectTree.h"
+#include "PaintTarget.h"
 #include "PaintTestSupport.h"
 
 namespace {
@@ -53,6 +54,54 @@ TEST(ObjectTree, AbsoluteIndicesFollowTheTreeOrder) {
   EXPECT_EQ(kelvane::kTreeNodeCount, 316);
   EXPECT_FALSE(kelvane::NodeAt(-1));
   EXPECT_FALSE(kelvane::NodeAt(316));
+}
+
+TEST(ObjectTree, NodeRulesGiveIconIndexLabelAndPaintTarget) {
+  ruv::Bytes image = MakeValidRecord(ruv::kTypeGame);
+  SetObject(image, 2, 1, "dog");                   // usable, 32 x 32
+  SetAnimation(image, 2, 0, {10, 14}, "walk");
+  SetAnimation(image, 2, 3, {20}, "jump");
+  SetAnimation(image, 2, 1, {}, "unused");         // no frames: keeps its initial label
+  editor_test::SetStartBytes(image, 2, 0x04, 0x30);  // starts with Anime4
+  SetObject(image, 5, 4, "big");                   // size code 4: not usable
+  SetAnimation(image, 5, 0, {1});
+  struct Case {
+    const char* name;
+    TreeNode node;
+    int imageIndex;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"root", {TreeLevel::Root, 0, 0, 0}, -1, "Objects"},
+      {"object: its start animation's first frame", {TreeLevel::Object, 2, 0, 0}, 2 * 16 + 3 * 4, "dog"},
+      {"animation with frames", {TreeLevel::Animation, 2, 0, 0}, 2 * 16, "walk"},
+      {"second frame", {TreeLevel::Frame, 2, 0, 1}, 2 * 16 + 1, "Koma2"},
+      {"frame past the count", {TreeLevel::Frame, 2, 0, 2}, -1, "Koma3"},
+      {"animation without frames", {TreeLevel::Animation, 2, 1, 0}, -1, "Anime2"},
+      {"unusable object", {TreeLevel::Object, 5, 0, 0}, -1, "Obj6"},
+      {"its animation", {TreeLevel::Animation, 5, 0, 0}, -1, "Anime1"},
+      {"absent object", {TreeLevel::Object, 0, 0, 0}, -1, "Obj1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kelvane::NodeImageIndex(image, c.node), c.imageIndex);
+    EXPECT_EQ(kelvane::NodeLabel(image, c.node), c.label);
+    const kelvane::PaintTarget target = kelvane::ResolvePaintTarget(image, ruv::kTypeGame, kelvane::AbsoluteIndex(c.node));
+    if (c.imageIndex < 0) {
+      EXPECT_EQ(target.kind, kelvane::PaintTarget::Kind::None);
+    } else {
+      EXPECT_EQ(target.kind, kelvane::PaintTarget::Kind::Frame);
+      EXPECT_EQ(picture::EncodeImageIndex(target.frame), c.imageIndex);
+    }
+  }
+  EXPECT_EQ(kelvane::ResolvePaintTarget(image, ruv::kTypeGame, -1).kind, kelvane::PaintTarget::Kind::Background);
+  EXPECT_EQ(kelvane::ResolvePaintTarget(image, ruv::kTypeGame, 316).kind, kelvane::PaintTarget::Kind::None);
+  const ruv::Bytes manga = MakeValidRecord(ruv::kTypeManga);
+  EXPECT_EQ(kelvane::ResolvePaintTarget(manga, ruv::kTypeManga, 3), (kelvane::PaintTarget{kelvane::PaintTarget::Kind::Panel, {}, 3}));
+  EXPECT_EQ(kelvane::ResolvePaintTarget(manga, ruv::kTypeManga, 4).kind, kelvane::PaintTarget::Kind::None);
+  EXPECT_EQ(kelvane::ResolvePaintTarget(manga, ruv::kTypeManga, -1).kind, kelvane::PaintTarget::Kind::None);
+  EXPECT_EQ(kelvane::ResolvePaintTarget(MakeValidRecord(ruv::kTypeRecord), ruv::kTypeRecord, 0).kind,
+            kelvane::PaintTarget::Kind::None);
 }
 
 TEST(ObjectTree, StartAnimationComesFromBothBitFields) {

@@ -198,6 +198,7 @@ TEST_F(EditorFormTest, SaveAsAddsSavToABareNameAndNeverAsks) {
   const auto path = WriteRecord("game.ruv", MakeValidRecord(ruv::kTypeGame));
   MakeForm();
   OpenThroughMenu(path);
+  QTest::keyClick(Find<QLineEdit>("EditTitle"), Qt::Key_End);  // append to the loaded title
   TypeText(Find<QLineEdit>("EditTitle"), QStringLiteral("2"));
 
   prompts_.saveNames.push_back(std::nullopt);
@@ -255,6 +256,7 @@ TEST_F(EditorFormTest, FailedSaveAsLeavesTheDocumentChanged) {
   testing_support::WriteFileBytes(folder / "inside.txt", ruv::Bytes{1, 2, 3});
   MakeForm();
   OpenThroughMenu(path);
+  QTest::keyClick(Find<QLineEdit>("EditTitle"), Qt::Key_End);  // append to the loaded title
   TypeText(Find<QLineEdit>("EditTitle"), QStringLiteral("!"));
 
   prompts_.saveNames.push_back(Q(folder));
@@ -280,6 +282,7 @@ TEST_F(EditorFormTest, FailedSaveInAReadOnlyFolderKeepsTheOldFileWhole) {
   testing_support::WriteFileBytes(path, original);
   MakeForm();
   OpenThroughMenu(path);
+  QTest::keyClick(Find<QLineEdit>("EditTitle"), Qt::Key_End);  // append to the loaded title
   TypeText(Find<QLineEdit>("EditTitle"), QStringLiteral("!"));
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
   prompts_.answers.push_back(QMessageBox::Yes);  // overwrite?

@@ -22,7 +22,8 @@ class WindowCommandsTest : public EditorFormTest {
     const auto path = WriteRecord("changed.ruv", MakeValidRecord(ruv::kTypeGame));
     MakeForm();
     OpenThroughMenu(path);
-    TypeText(Find<QLineEdit>("EditTitle"), QStringLiteral("!"));
+    QTest::keyClick(Find<QLineEdit>("EditTitle"), Qt::Key_End);  // append to the loaded title
+  TypeText(Find<QLineEdit>("EditTitle"), QStringLiteral("!"));
     EXPECT_TRUE(Form().Doc().Modified);
     return path;
   }

@@ -2,6 +2,8 @@
 // people have passes, a file cut anywhere or an RLE stream with gaps does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../BmpWriter.h"
 #include "picture/BitmapFile.h"
 
@@ -106,6 +108,7 @@ TEST(CheckBitmapFile, RefusesBrokenHeaders) {
       {"RLE8 on 24 bits", kOffsetInfo + 16, 1, 4, BitmapFileStatus::BadHeader},
       {"pixels past the end", 10, 100000, 4, BitmapFileStatus::Truncated},
       {"huge, short file", kOffsetInfo + 4, 0x7FFFFFFF, 4, BitmapFileStatus::Truncated},
+      {"pixels inside the headers", 10, 20, 4, BitmapFileStatus::BadPixelOffset},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,6 +149,59 @@ TEST(CheckBitmapFile, RefusesRleStreamsThatLeavePixelsUnset) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CheckBitmapFile(RleFile(c.rle4, c.stream)), c.status);
   }
+}
+
+TEST(CheckBitmapFile, IndexedPicturesNeedOneWholeColourEntry) {
+  struct Case {
+    const char* name;
+    std::uint32_t pixelOffset;  // the table starts at 54
+    BitmapFileStatus status;
+  };
+  const Case cases[] = {
+      {"pixels right behind the header", 54, BitmapFileStatus::NoColourTable},
+      {"three bytes of an entry", 57, BitmapFileStatus::NoColourTable},
+      {"one whole entry", 58, BitmapFileStatus::Ok},
+      {"pixels inside the header", 30, BitmapFileStatus::NoColourTable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ruv::Bytes file = EncodeBmp(Shape(4));
+    PutU32At(file, 10, c.pixelOffset);
+    EXPECT_EQ(CheckBitmapFile(file), c.status);
+  }
+}
+
+// An indexed picture comes out with a plain header and a full table: the
+// entries the file holds, black for the rest, then the pixels from the
+// pixel offset. Normalizing again changes nothing.
+TEST(NormalizeBitmapFile, RewritesIndexedPicturesAndCopiesTheRest) {
+  BmpShape short8 = Shape(8);
+  short8.palette = {0x112233, 0x445566};
+  short8.colorsUsed = 256;
+  const ruv::Bytes file = EncodeBmp(short8);
+  ruv::Bytes out;
+  ASSERT_EQ(picture::NormalizeBitmapFile(file, out), BitmapFileStatus::Ok);
+  ASSERT_EQ(out.size(), 14u + 40u + 1024u + (file.size() - (14u + 40u + 8u)));
+  EXPECT_EQ(out[10] | out[11] << 8, 14 + 40 + 1024);
+  EXPECT_EQ(out[46] | out[47] << 8, 256);  // colours used
+  EXPECT_EQ((ruv::Bytes{out.begin() + 54, out.begin() + 62}), (ruv::Bytes{0x33, 0x22, 0x11, 0, 0x66, 0x55, 0x44, 0}));
+  EXPECT_TRUE(std::all_of(out.begin() + 62, out.begin() + 54 + 1024, [](std::uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::equal(file.begin() + 62, file.end(), out.begin() + 54 + 1024));
+  ruv::Bytes again;
+  ASSERT_EQ(picture::NormalizeBitmapFile(out, again), BitmapFileStatus::Ok);
+  EXPECT_EQ(again, out);
+
+  BmpShape os2 = Shape(1);
+  os2.coreHeader = true;
+  os2.palette = {0xABCDEF};
+  ASSERT_EQ(picture::NormalizeBitmapFile(EncodeBmp(os2), out), BitmapFileStatus::Ok);
+  EXPECT_EQ(out[14], 40);
+  EXPECT_EQ((ruv::Bytes{out.begin() + 54, out.begin() + 62}), (ruv::Bytes{0xEF, 0xCD, 0xAB, 0, 0, 0, 0, 0}));
+
+  const ruv::Bytes rgb = EncodeBmp(Shape(24));
+  ASSERT_EQ(picture::NormalizeBitmapFile(rgb, out), BitmapFileStatus::Ok);
+  EXPECT_EQ(out, rgb);
+  EXPECT_EQ(picture::NormalizeBitmapFile(ruv::Bytes(rgb.begin(), rgb.end() - 1), out), BitmapFileStatus::Truncated);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "picture/PictureCodec.h"
+#include "ruv/GameLayout.h"
 #include "ruv/RecordFormat.h"
 
 namespace picture {
@@ -25,46 +26,29 @@ inline constexpr std::uint8_t kBackgroundClearByte = 0xEE;  // two white pixels
 inline constexpr std::uint8_t kPanelClearByte = 0x00;       // eight white pixels
 
 // ---- Object records ------------------------------------------------------
-// Offsets inside object record i (at ruv::kOffsetGameObjects + 136 * i) and
-// inside its animation entries.
+// The Game body's layout lives with the record format; these are its names
+// where the pictures use them.
 
-inline constexpr std::size_t kObjectSizeCode = 0;       // 0..3: side 16, 32, 48, 64
-inline constexpr std::size_t kObjectPresence = 1;       // non-zero: the object exists
-inline constexpr std::size_t kObjectAnimations = 0x15;  // first animation entry
-inline constexpr std::size_t kAnimationEntrySize = 28;
-inline constexpr std::size_t kAnimationFrameCount = 1;
-inline constexpr std::size_t kAnimationStartCells = 2;  // + f: start cell of frame f
-
-inline constexpr int kAnimationsPerObject = 4;
-inline constexpr int kFramesPerAnimation = 4;
-inline constexpr int kMaxSizeCode = 3;
-inline constexpr int kCellSide = 16;  // one 128-byte cell holds 16 x 16 pixels
-
-// Record offset of object record i (0..14) and of its animation entry a (0..3).
-constexpr std::size_t ObjectRecordOffset(int object) {
-  return ruv::kOffsetGameObjects + ruv::kGameObjectSize * static_cast<std::size_t>(object);
-}
-constexpr std::size_t AnimationEntryOffset(int object, int animation) {
-  return ObjectRecordOffset(object) + kObjectAnimations +
-         kAnimationEntrySize * static_cast<std::size_t>(animation);
-}
-
-// Record offset of picture cell n (0..255).
-constexpr std::size_t CellOffset(int cell) {
-  return ruv::kOffsetGameCells + ruv::kGameCellSize * static_cast<std::size_t>(cell);
-}
+using ruv::AnimationEntryOffset;
+using ruv::CellOffset;
+using ruv::kAnimationEntrySize;
+using ruv::kAnimationFrameCount;
+using ruv::kAnimationsPerObject;
+using ruv::kAnimationStartCells;
+using ruv::kCellSide;
+using ruv::kFramesPerAnimation;
+using ruv::kMaxSizeCode;
+using ruv::kObjectAnimations;
+using ruv::kObjectPresence;
+using ruv::kObjectSizeCode;
+using ruv::ObjectRecordOffset;
 
 // ---- Frame addressing ----------------------------------------------------
 
 inline constexpr int kNoImageIndex = -1;
 inline constexpr int kImageIndexCount = 240;  // 15 objects x 4 animations x 4 frames
 
-struct FrameAddress {
-  int object = 0;     // 0..14
-  int animation = 0;  // 0..3
-  int frame = 0;      // 0..3
-  friend constexpr bool operator==(const FrameAddress&, const FrameAddress&) = default;
-};
+using ruv::FrameAddress;
 
 // Object, animation and frame named by a tree image index (16 i + 4 a + f);
 // nullopt for -1 and any value outside 0..239.
