@@ -2,8 +2,10 @@
 BUILD ?= build
 JOBS ?= 2
 CMAKE_FLAGS ?=
+# Where `make install` puts the suite; DESTDIR, when set, is prepended (staging).
+PREFIX ?= /usr/local
 
-.PHONY: all setup configure build test test-sanitize run bench fuzz clean
+.PHONY: all setup configure build test test-sanitize run bench fuzz install package clean
 
 all: build
 
@@ -11,13 +13,21 @@ setup:
 	@scripts/setup
 
 configure: setup
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+# Programs, thumbnailer, desktop entry, file type, icons, metadata, manual pages.
+install: build
+	@DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the suite (installs into /usr), written into $(BUILD)/.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 run: build
 	$(BUILD)/bin/kelvane $(BUILD)/examples/sample-game.ruv

@@ -1,6 +1,7 @@
 // Shared pieces of the benchmark program.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -13,11 +14,16 @@ struct Result {
 };
 using Results = std::map<std::string, Result>;
 
+// The folder the program benchmarks work in (a memory file system when
+// there is one); removed by CleanupTools.
+std::filesystem::path ToolsWorkDir();
+
 // Registers the benchmarks of every file (each file has its own Register*).
 void RegisterLz();
 void RegisterTools();
 void RegisterMusic();
 void RegisterEditor();
+void RegisterDesktop();
 void RegisterAll();
 
 // Remove the files the benchmarks made.

@@ -11,6 +11,7 @@ void RegisterAll() {
   RegisterMusic();
 #ifdef KELVANE_BENCH_EDITOR
   RegisterEditor();
+  RegisterDesktop();
 #endif
 }
 
@@ -127,6 +128,10 @@ void PrintSummary(const Results& results) {
       {"editor/undo_redo_import", "Undo + redo of a background import", 2},
       {"editor/undo_redo_clear", "Undo + redo of a background Clear", 2},
       {"editor/type_character", "Type + delete a title character", 2},
+      {"desktop/thumbnailer_game", "Thumbnailer process, Game record to PNG", 50},
+      {"desktop/thumbnailer_manga", "Thumbnailer process, Manga record to PNG", 50},
+      {"desktop/thumbnailer_record", "Thumbnailer process, Record to PNG", 50},
+      {"desktop/check_1000_records", "kelvane --check, 1000 records", 1000},
   };
   for (const EditorRow& row : editorRows) {
     const Result* r = Find(results, row.name);

@@ -141,6 +141,8 @@ void CompileMml(benchmark::State& state) {
 
 }  // namespace
 
+std::filesystem::path ToolsWorkDir() { return WorkDir(); }
+
 void CleanupTools() {
   std::error_code ec;
   fs::remove_all(WorkDir(), ec);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "ruv/CheckReport.h"
 #include "ruv/RecordFormat.h"
 
 namespace kelvane {
@@ -17,16 +18,8 @@ QString CaptionText(const QString& filePath, int recordType, bool modified) {
 }
 
 QString VerdictMessage(ruv::RecordVerdict verdict) {
-  switch (verdict) {
-    case ruv::RecordVerdict::Ok: return {};
-    case ruv::RecordVerdict::NotRuvFile: return QStringLiteral("Not RUV file");
-    case ruv::RecordVerdict::NotSupportedType: return QStringLiteral("Not supported type");
-    case ruv::RecordVerdict::BrokenSmall: return QStringLiteral("The file is broken (small)");
-    case ruv::RecordVerdict::CantDecompress: return QStringLiteral("Can't decompresse the file");
-    case ruv::RecordVerdict::BrokenCrc: return QStringLiteral("The file is broken (CRC)");
-    case ruv::RecordVerdict::Locked: return QStringLiteral("The file is locked");
-  }
-  return {};
+  if (verdict == ruv::RecordVerdict::Ok) return {};
+  return QString::fromLatin1(ruv::VerdictText(verdict));
 }
 
 QString BrandSuffix(int recordType, int brandItem) {

@@ -1,21 +1,13 @@
-// The meeting point of the toolkit-free picture canvases and Qt: conversion
-// between picture::RgbCanvas and QImage, and Windows bitmap files read into
-// and written from a canvas.
+// Windows bitmap files read into and written from a picture canvas through
+// Qt's image readers (the canvas <-> QImage conversion is CanvasImage.h).
 #pragma once
 
-#include <QImage>
 #include <QString>
 
+#include "CanvasImage.h"
 #include "picture/PictureCodec.h"
 
 namespace kelvane {
-
-// A 24-bit (Format_RGB888) copy of the canvas, pixel for pixel.
-QImage CanvasToImage(const picture::RgbCanvas& canvas);
-
-// The image's pixels as a canvas; any format is converted to 24 bits first
-// (alpha is dropped). A null image gives an empty canvas.
-picture::RgbCanvas ImageToCanvas(const QImage& image);
 
 // Reads a Windows bitmap file (1, 4, 8, 16, 24 or 32 bits per pixel, bottom-up
 // or top-down, RLE4 and RLE8 included) as a canvas. Throws EditorError

@@ -6,13 +6,15 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "ruv/CheckReport.h"
 #include "ruv/RecordFormat.h"
 
 namespace kelvane {
 
 // No record comes near this; a larger file is refused before it is read, so
-// a stray disk image dropped on the window can't exhaust memory.
-inline constexpr qint64 kMaxRecordFileSize = 16 << 20;
+// a stray disk image dropped on the window can't exhaust memory. The same
+// cap as kelvane --check and the thumbnailer.
+inline constexpr qint64 kMaxRecordFileSize = static_cast<qint64>(ruv::kMaxRecordFileSize);
 
 // The whole file at path. Throws EditorError ("Can't read "path": reason")
 // when it can't be read or is larger than kMaxRecordFileSize.

@@ -1,13 +1,21 @@
-// kelvane: the record editor. Builds the main window from the command line
-// and runs the event loop until the window closes.
+// kelvane: the record editor. Headless commands (--check, --help, ...) run
+// first, before any toolkit object, so they need no display; anything else
+// builds the main window from the command line and runs the event loop.
 #include <QApplication>
+#include <iostream>
 
+#include "CommandLine.h"
 #include "Form1.h"
 #include "Prompts.h"
 
 int main(int argc, char* argv[]) {
+  if (const auto status = kelvane::RunHeadlessCommand(kelvane::ArgumentList(argc, argv), std::cout, std::cerr))
+    return *status;
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kelvane"));
+  // Wayland finds the window's icon through the desktop file of this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral(KELVANE_DESKTOP_ID));
   kelvane::QtPrompts prompts;
   kelvane::TForm1 form(prompts, QApplication::arguments().mid(1));
   form.show();

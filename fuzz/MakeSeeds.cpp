@@ -10,6 +10,7 @@
 
 #include "BmpWriter.h"
 #include "TestRecords.h"
+#include "picture/PictureRecord.h"
 #include "ruv/RecordFormat.h"
 
 namespace {
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path root = argv[1];
-  for (const char* d : {"fuzz_lz", "fuzz_record_check", "fuzz_pack_scan", "fuzz_mml", "fuzz_bitmap_check", "fuzz_music"})
+  for (const char* d : {"fuzz_lz", "fuzz_record_check", "fuzz_pack_scan", "fuzz_mml", "fuzz_bitmap_check", "fuzz_music",
+                        "fuzz_thumbnail"})
     fs::create_directories(root / d);
 
   const fs::path lz = root / "fuzz_lz";
@@ -144,5 +146,18 @@ int main(int argc, char** argv) {
   body[7 + 32 * 6] = 3;
   Write(root / "fuzz_music" / "foreign", body);
   Write(root / "fuzz_music" / "silent", silent);
+
+  // One record of each type, their pictures drawn, and a compressed Game.
+  const fs::path thumb = root / "fuzz_thumbnail";
+  Bytes game = Record(ruv::kTypeGame);
+  picture::ImportBackground(game, picture::RgbCanvas(192, 128, picture::PaintPalette[5]));
+  ruv::SealRecord(game, ruv::kTypeGame);
+  Bytes manga = Record(ruv::kTypeManga);
+  picture::ImportPanel(manga, 2, picture::RgbCanvas(192, 128, picture::kBlack));
+  ruv::SealRecord(manga, ruv::kTypeManga);
+  Write(thumb / "game", game);
+  Write(thumb / "manga", manga);
+  Write(thumb / "record", Record(ruv::kTypeRecord));
+  Write(thumb / "compressed-game", Compressed(game));
   return 0;
 }

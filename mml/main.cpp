@@ -1,11 +1,41 @@
 // tonarcs: compiles an MML score into a music record file.
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "mml/Compiler.h"
 
+#ifndef KELVANE_VERSION
+#define KELVANE_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: tonarcs file.mml [out.ruv]\n"
+    "       tonarcs --help | --version\n"
+    "\n"
+    "Compiles a score in Music Macro Language into a Tinkerloom Record file.\n"
+    "Without out.ruv the output is file.mml with its extension changed to .ruv.\n"
+    "A score error prints Error(L<line>,C<column>): <message>.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Only the exact options as the first argument; every other first
+  // argument is still the score's path.
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("tonarcs " KELVANE_VERSION);
+    return 0;
+  }
   if (argc < 2) {
     std::fputs("Usage: tonarcs file.mml [out.ruv]\n", stdout);
     return 1;

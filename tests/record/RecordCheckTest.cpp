@@ -13,17 +13,8 @@ using testing_support::MakeValidRecord;
 
 namespace {
 
-// Replaces the body of a plain record with a compressed stream holding it,
-// as the game stores records; stored length = 256 + stream length.
 ruv::Bytes Compress(const ruv::Bytes& plain, bool padTo4 = false) {
-  const ruv::Bytes body(plain.begin() + 256, plain.end());
-  const ruv::Bytes stream = LiteralStream(body, 0x11);
-  ruv::Bytes out(256 + stream.size());
-  std::copy_n(plain.begin(), 256, out.begin());
-  std::copy(stream.begin(), stream.end(), out.begin() + 256);
-  ruv::WriteU32(out, ruv::kOffsetStoredLength, static_cast<std::uint32_t>(out.size()));
-  if (padTo4) out.resize((out.size() + 3) & ~std::size_t{3}, 0xCC);
-  return out;
+  return testing_support::CompressedRecord(plain, padTo4);
 }
 
 struct Case {

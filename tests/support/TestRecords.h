@@ -50,6 +50,20 @@ inline ruv::Bytes LiteralStream(const ruv::Bytes& data, std::uint8_t typeByte = 
   return s;
 }
 
+// The record as the game stores it: its body replaced by a compressed
+// stream (literals only) holding it, stored length = 256 + stream length;
+// padTo4 appends 0xCC bytes up to a multiple of 4, as a pack keeps it.
+inline ruv::Bytes CompressedRecord(const ruv::Bytes& plain, bool padTo4 = false) {
+  const ruv::Bytes body(plain.begin() + ruv::kHeaderSize, plain.end());
+  const ruv::Bytes stream = LiteralStream(body, 0x11);
+  ruv::Bytes out(ruv::kHeaderSize + stream.size());
+  std::memcpy(out.data(), plain.data(), ruv::kHeaderSize);
+  std::memcpy(out.data() + ruv::kHeaderSize, stream.data(), stream.size());
+  ruv::WriteU32(out, ruv::kOffsetStoredLength, static_cast<std::uint32_t>(out.size()));
+  if (padTo4) out.resize((out.size() + 3) & ~std::size_t{3}, 0xCC);
+  return out;
+}
+
 inline ruv::Bytes ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return ruv::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -1,0 +1,44 @@
+// Records whose pictures are easy to recognise in a thumbnail, shared by the
+// picture library's tests and the thumbnailer program's tests.
+#pragma once
+
+#include "TestRecords.h"
+#include "picture/PictureRecord.h"
+
+namespace thumbnail_fixtures {
+
+inline constexpr picture::Rgb kTopLeft = picture::PaintPalette[5];      // red
+inline constexpr picture::Rgb kTopRight = picture::PaintPalette[11];    // yellow
+inline constexpr picture::Rgb kBottomLeft = picture::PaintPalette[8];   // blue
+inline constexpr picture::Rgb kBottomRight = picture::PaintPalette[9];  // green
+
+// A sealed Game whose 192 x 128 background is four solid quadrants.
+inline ruv::Bytes QuadrantGame() {
+  picture::RgbCanvas bitmap(picture::kBackgroundWidth, picture::kBackgroundHeight);
+  for (int y = 0; y < bitmap.height; ++y)
+    for (int x = 0; x < bitmap.width; ++x) {
+      const bool right = x >= bitmap.width / 2, bottom = y >= bitmap.height / 2;
+      bitmap.Set(x, y, bottom ? (right ? kBottomRight : kBottomLeft) : (right ? kTopRight : kTopLeft));
+    }
+  ruv::Bytes r = testing_support::MakeValidRecord(ruv::kTypeGame);
+  picture::ImportBackground(r, bitmap);
+  ruv::SealRecord(r, ruv::kTypeGame);
+  return r;
+}
+
+// A sealed Manga: panel 0 all black, panel 1 white, panel 2 without a
+// picture (white), panel 3 black in its left half only.
+inline ruv::Bytes MarkedManga() {
+  ruv::Bytes r = testing_support::MakeValidRecord(ruv::kTypeManga);
+  const picture::RgbCanvas black(picture::kPanelWidth, picture::kPanelHeight, picture::kBlack);
+  picture::RgbCanvas leftHalf(picture::kPanelWidth, picture::kPanelHeight, picture::kWhite);
+  for (int y = 0; y < leftHalf.height; ++y)
+    for (int x = 0; x < leftHalf.width / 2; ++x) leftHalf.Set(x, y, picture::kBlack);
+  picture::ImportPanel(r, 0, black);
+  picture::ImportPanel(r, 1, picture::RgbCanvas(picture::kPanelWidth, picture::kPanelHeight));
+  picture::ImportPanel(r, 3, leftHalf);
+  ruv::SealRecord(r, ruv::kTypeManga);
+  return r;
+}
+
+}  // namespace thumbnail_fixtures
