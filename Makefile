@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= 2
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build test test-sanitize run bench fuzz clean
+.PHONY: all setup configure build test test-sanitize run bench fuzz fuzz-corpus clean
 
 all: build
 
@@ -40,6 +40,10 @@ bench: setup
 
 fuzz:
 	@scripts/fuzz
+
+# Runs every fuzz target, then merges what it found into fuzz/corpus, minimised.
+fuzz-corpus:
+	@scripts/fuzz corpus
 
 clean:
 	rm -rf $(BUILD)
