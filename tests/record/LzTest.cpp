@@ -271,7 +271,9 @@ TEST(LzDecompress, LargeDeclaredSizesAgreeInEveryForm) {
     const LzStatus fileStatus = ruv::LzDecompressStream(f, fileOut);
     EXPECT_EQ(fileStatus == LzStatus::Ok, ok) << ruv::LzStatusText(fileStatus);
     EXPECT_EQ(fileOut, memOut);
-    if (ok) EXPECT_EQ(std::ftell(f), static_cast<long>(consumed));
+    if (ok) {
+      EXPECT_EQ(std::ftell(f), static_cast<long>(consumed));
+    }
     std::fclose(f);
 
     Bytes image(256, 0x5A);
