@@ -9,10 +9,12 @@
 
 namespace {
 
-// Declared sizes are held to a small multiple of the input, and to 64 KiB,
-// which still lets the longest back-reference (65808 bytes) run past the end.
+// Declared sizes are held to a small multiple of the input, and to 16 KiB:
+// room for references reaching back the whole 4096 bytes and for long ones cut
+// at the end. Inputs stay under the file form's 16 KiB read block, so its
+// refills are a unit test too.
 constexpr std::size_t kOutputPerInputByte = 16;
-constexpr std::size_t kMaxOutput = std::size_t{1} << 16;
+constexpr std::size_t kMaxOutput = std::size_t{1} << 14;
 
 }  // namespace
 

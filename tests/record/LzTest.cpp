@@ -325,6 +325,35 @@ TEST_F(FileForm, StartsAtCurrentPosition) {
   EXPECT_EQ(std::ftell(f), 6);
 }
 
+// The file form reads 16 KiB at a time. A stream longer than that, started at
+// 0 to 15 bytes into the file, puts the block boundary inside each kind of
+// item in turn (flag, literal, 2-, 3- and 4-byte references): the result and
+// the position behind the stream must not change.
+TEST_F(FileForm, ItemsSplitAcrossReadBlocks) {
+  // One group, 15 bytes: literal, then references of 3, 17 and 273 bytes,
+  // then four literals.
+  const Bytes group = {0x70, 'a', 0x20, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 'b', 'c', 'd', 'e'};
+  constexpr std::size_t kGroups = 1100;  // 16500 bytes of items
+  constexpr std::size_t kGroupOutput = 1 + 3 + 17 + 273 + 4;
+  Bytes stream = Header(0x11, kGroups * kGroupOutput);
+  for (std::size_t g = 0; g < kGroups; ++g) stream = Cat(stream, group);
+  Bytes expected;
+  ASSERT_EQ(ruv::LzDecompress(stream, expected), LzStatus::Ok);
+
+  for (std::size_t lead = 0; lead < group.size() + 1; ++lead) {
+    SCOPED_TRACE("stream starts at " + std::to_string(lead));
+    std::FILE* f = Open(Cat(Cat(Bytes(lead, 0xEE), stream), {'z'}));
+    std::fseek(f, static_cast<long>(lead), SEEK_SET);
+    Bytes out;
+    ASSERT_EQ(ruv::LzDecompressStream(f, out), LzStatus::Ok);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(std::ftell(f), static_cast<long>(lead + stream.size()));
+    EXPECT_EQ(std::fgetc(f), 'z');
+    std::fclose(f);
+    file_ = nullptr;
+  }
+}
+
 TEST_F(FileForm, Failures) {
   const struct {
     const char* name;
