@@ -30,10 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (memStatus == ruv::LzStatus::Ok && consumed > size) std::abort();
 
   // The file form must reach the same outcome and leave the position behind
-  // the bytes it consumed. fmemopen writes nothing in "rb" mode, but wants a
-  // buffer of its own.
-  ruv::Bytes copy = stream;
-  std::FILE* f = size ? ::fmemopen(copy.data(), size, "rb") : nullptr;
+  // the bytes it consumed. fmemopen writes nothing in "rb" mode.
+  std::FILE* f = size ? ::fmemopen(stream.data(), size, "rb") : nullptr;
   if (f) {
     ruv::Bytes fileOut;
     const ruv::LzStatus fileStatus = ruv::LzDecompressStream(f, fileOut);
