@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 # Where `make install` puts the suite; DESTDIR, when set, is prepended (staging).
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build test test-sanitize run bench fuzz install package clean
+.PHONY: all setup configure build test test-sanitize run bench fuzz fuzz-corpus install package clean
 
 all: build
 
@@ -50,6 +50,10 @@ bench: setup
 
 fuzz:
 	@scripts/fuzz
+
+# Runs every fuzz target, then merges what it found into fuzz/corpus, minimised.
+fuzz-corpus:
+	@scripts/fuzz corpus
 
 clean:
 	rm -rf $(BUILD)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace delvek {
 namespace {
@@ -14,9 +14,6 @@ constexpr char kProductCode[4] = {'V', 'X', 'K', 'Q'};    // at 12
 constexpr std::size_t kFormAOffset = 4;
 constexpr std::size_t kProductCodeOffset = 12;
 constexpr std::size_t kWordSize = 4;
-
-// Large enough that a 64 MiB pack takes a few dozen reads.
-constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 
 bool BytesAre(const std::uint8_t* p, const char (&text)[4]) {
   return std::memcmp(p, text, sizeof text) == 0;
@@ -41,15 +38,20 @@ std::size_t ResyncStep(const std::uint8_t* chunk) {
 // one, and n never exceeds kMaxExtent, so the buffer never has to grow.
 class PackWindow {
  public:
-  explicit PackWindow(const PackReadFn& read, std::uint64_t start)
-      : read_(read), buffer_(kReadBlock + kMaxExtent), start_(start) {}
+  PackWindow(const PackReadFn& read, std::uint64_t start, std::size_t readBlock)
+      : read_(read),
+        size_(std::max<std::size_t>(readBlock, 1) + kMaxExtent),
+        // Left unzeroed: every byte is read into before it is handed out, and
+        // zeroing a megabyte per pack showed in small packs' run time.
+        buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(size_)),
+        start_(start) {}
 
   // Pointer to the n bytes at pos, valid until the next call; null when the
   // input ends first.
   const std::uint8_t* Get(std::uint64_t pos, std::size_t n) {
     assert(pos >= start_ && n <= kMaxExtent);
     if (pos + n > start_ + len_ && !Fill(pos, n)) return nullptr;
-    return buffer_.data() + (pos - start_);
+    return buffer_.get() + (pos - start_);
   }
 
  private:
@@ -57,12 +59,12 @@ class PackWindow {
     const std::uint64_t end = start_ + len_;
     if (pos < end) {
       const std::size_t keep = static_cast<std::size_t>(end - pos);
-      std::memmove(buffer_.data(), buffer_.data() + (pos - start_), keep);
+      std::memmove(buffer_.get(), buffer_.get() + (pos - start_), keep);
       len_ = keep;
     } else {
       len_ = 0;
       for (std::uint64_t skip = pos - end; skip > 0;) {
-        const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(skip, buffer_.size()));
+        const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(skip, size_));
         const std::size_t got = Pull(room);
         if (got == 0) return false;
         skip -= got;
@@ -70,7 +72,7 @@ class PackWindow {
     }
     start_ = pos;
     while (len_ < n) {
-      const std::size_t got = Pull(buffer_.size() - len_);
+      const std::size_t got = Pull(size_ - len_);
       if (got == 0) return false;
       len_ += got;
     }
@@ -80,13 +82,14 @@ class PackWindow {
   // Reads up to room bytes behind the held ones.
   std::size_t Pull(std::size_t room) {
     if (ended_) return 0;
-    const std::size_t got = std::min(read_(buffer_.data() + len_, room), room);
+    const std::size_t got = std::min(read_(buffer_.get() + len_, room), room);
     if (got == 0) ended_ = true;
     return got;
   }
 
   const PackReadFn& read_;
-  std::vector<std::uint8_t> buffer_;
+  std::size_t size_;       // one block plus the largest record
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::uint64_t start_;    // pack offset of buffer_[0]
   std::size_t len_ = 0;    // bytes held
   bool ended_ = false;
@@ -164,8 +167,8 @@ class SpanWindow {
 
 }  // namespace
 
-PlainScanEnd ScanPlainPack(const PackReadFn& read, RecordSink& sink) {
-  PackWindow window(read, kPackHeaderSize);
+PlainScanEnd ScanPlainPack(const PackReadFn& read, RecordSink& sink, std::size_t readBlock) {
+  PackWindow window(read, kPackHeaderSize, readBlock);
   return ScanWindow(window, sink);
 }
 

@@ -4,24 +4,34 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "StreamCap.h"
 #include "ruv/Lz.h"
 
+namespace {
+
+// Declared sizes are held to a small multiple of the input, and to 16 KiB:
+// room for references reaching back the whole 4096 bytes and for long ones cut
+// at the end. Inputs stay under the file form's 16 KiB read block, so its
+// refills are a unit test too.
+constexpr std::size_t kOutputPerInputByte = 16;
+constexpr std::size_t kMaxOutput = std::size_t{1} << 14;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::span<const std::uint8_t> input(data, size);
+  ruv::Bytes stream(data, data + size);
+  fuzz_support::CapDeclaredSize(
+      stream, static_cast<std::uint32_t>(std::min(kMaxOutput, kOutputPerInputByte * size)));
+  const std::span<const std::uint8_t> input(stream);
 
   ruv::Bytes memOut;
   std::size_t consumed = 0;
   const ruv::LzStatus memStatus = ruv::LzDecompress(input, memOut, &consumed);
   if (memStatus == ruv::LzStatus::Ok && consumed > size) std::abort();
 
-  // A failed stream that claims megabytes would only make the other forms
-  // allocate and zero them: same code, a thousandth of the speed.
-  if (memStatus != ruv::LzStatus::Ok && size >= 4 && (data[3] & 0xF0) != 0) return 0;
-
   // The file form must reach the same outcome and leave the position behind
-  // the bytes it consumed.
-  ruv::Bytes copy(data, data + size);
-  std::FILE* f = size ? ::fmemopen(copy.data(), size, "rb") : nullptr;
+  // the bytes it consumed. fmemopen writes nothing in "rb" mode.
+  std::FILE* f = size ? ::fmemopen(stream.data(), size, "rb") : nullptr;
   if (f) {
     ruv::Bytes fileOut;
     const ruv::LzStatus fileStatus = ruv::LzDecompressStream(f, fileOut);
@@ -36,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Record form: a header of 0x5A bytes, then the input as the body.
   ruv::Bytes image(ruv::kHeaderSize, 0x5A);
-  image.insert(image.end(), data, data + size);
+  image.insert(image.end(), stream.begin(), stream.end());
   const ruv::Bytes before = image;
   const bool ok = ruv::LzDecompressRecordBody(input, image);
   if (ok != (memStatus == ruv::LzStatus::Ok)) std::abort();

@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path root = argv[1];
-  for (const char* d : {"fuzz_lz", "fuzz_record_check", "fuzz_pack_scan", "fuzz_mml", "fuzz_bitmap_check", "fuzz_music",
-                        "fuzz_thumbnail"})
+  for (const char* d : {"fuzz_lz", "fuzz_record_check", "fuzz_pack_scan", "fuzz_pack_image", "fuzz_mml",
+                        "fuzz_bitmap_check", "fuzz_music", "fuzz_thumbnail"})
     fs::create_directories(root / d);
 
   const fs::path lz = root / "fuzz_lz";
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   plainPack = Cat(Cat(Cat(plainPack, {1, 2, 3, 4}), Record(ruv::kTypeRecord)),
                   Compressed(Record(ruv::kTypeRecord)));
   Write(pack / "plain", plainPack);
-  Write(pack / "compressed",
+  Write(root / "fuzz_pack_image" / "compressed",
         LiteralStream(Cat(Record(ruv::kTypeRecord), Compressed(Record(ruv::kTypeManga))), 0x11));
 
   const fs::path mml = root / "fuzz_mml";

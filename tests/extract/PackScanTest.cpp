@@ -250,22 +250,25 @@ std::vector<PlainCase> PlainCases() {
 class PlainScan : public testing::TestWithParam<PlainCase> {};
 
 // Every case is read through readers that deliver 1, 3, 16, 4096 bytes or as
-// much as asked at a time: the result may not depend on how the input arrives.
+// much as asked at a time, into read blocks of 1 byte, 7 bytes, 4 KiB or the
+// program's own size: the result may not depend on how the input arrives.
 TEST_P(PlainScan, FindsExactlyTheWholeRecords) {
   const PlainCase& c = GetParam();
-  for (std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{16}, std::size_t{4096},
-                           std::numeric_limits<std::size_t>::max()}) {
-    SCOPED_TRACE("read step " + std::to_string(step));
-    std::size_t pos = std::min(c.pack.size(), delvek::kPackHeaderSize);
-    const delvek::PackReadFn read = [&](std::uint8_t* dst, std::size_t n) {
-      n = std::min({n, step, c.pack.size() - pos});
-      std::copy_n(c.pack.data() + pos, n, dst);
-      pos += n;
-      return n;
-    };
-    MemorySink sink;
-    EXPECT_EQ(delvek::ScanPlainPack(read, sink), c.end);
-    ExpectTaken(sink, c.pack, c.records);
+  for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, delvek::kPlainReadBlock}) {
+    for (std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{16}, std::size_t{4096},
+                             std::numeric_limits<std::size_t>::max()}) {
+      SCOPED_TRACE("read block " + std::to_string(block) + ", read step " + std::to_string(step));
+      std::size_t pos = std::min(c.pack.size(), delvek::kPackHeaderSize);
+      const delvek::PackReadFn read = [&](std::uint8_t* dst, std::size_t n) {
+        n = std::min({n, step, c.pack.size() - pos});
+        std::copy_n(c.pack.data() + pos, n, dst);
+        pos += n;
+        return n;
+      };
+      MemorySink sink;
+      EXPECT_EQ(delvek::ScanPlainPack(read, sink, block), c.end);
+      ExpectTaken(sink, c.pack, c.records);
+    }
   }
   MemorySink whole;
   EXPECT_EQ(delvek::ScanPlainPack(std::span<const std::uint8_t>(c.pack), whole), c.end);

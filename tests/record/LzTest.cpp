@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -217,6 +218,78 @@ TEST(LzDecompress, MatchesByteAtATimeCopyOnGeneratedStreams) {
   }
 }
 
+// 'x', then back-references of the longest form (65808 bytes, displacement
+// 1) until n bytes exist; the last one is cut at n.
+Bytes LongReferenceStream(std::uint32_t n) {
+  Bytes s = Cat(Header(0x11, n), {0x7F, 'x'});
+  const Bytes longest = {0x1F, 0xFF, 0xF0, 0x00};
+  std::size_t produced = 1;
+  for (int item = 1; produced < n; ++item) {
+    if (item % 8 == 0) s.push_back(0xFF);
+    s.insert(s.end(), longest.begin(), longest.end());
+    produced += 65808;
+  }
+  return s;
+}
+
+// Sizes of megabytes, up to the limit, decoded by the memory, file and record
+// forms: all three reach the same outcome, and on success the same bytes.
+TEST(LzDecompress, LargeDeclaredSizesAgreeInEveryForm) {
+  const Bytes largest = LongReferenceStream(ruv::kLzMaxSize - 1);
+  const struct {
+    const char* name;
+    Bytes stream;
+    std::size_t expectedSize;  // 0: the stream fails
+  } cases[] = {
+      {"largest size from long references", largest, ruv::kLzMaxSize - 1},
+      {"one MiB and one byte", LongReferenceStream((1u << 20) + 1), (1u << 20) + 1},
+      {"largest size, last byte missing", Bytes(largest.begin(), largest.end() - 1), 0},
+      {"largest size, body far too short", Cat(Header(0x11, ruv::kLzMaxSize - 1), {0x7F, 'x'}), 0},
+      {"largest size, no body", Header(0x10, ruv::kLzMaxSize - 1), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool ok = c.expectedSize != 0;
+
+    Bytes memOut{7};
+    std::size_t consumed = 0;
+    const LzStatus memStatus = ruv::LzDecompress(c.stream, memOut, &consumed);
+    ASSERT_EQ(memStatus == LzStatus::Ok, ok) << ruv::LzStatusText(memStatus);
+    if (ok) {
+      ASSERT_EQ(memOut.size(), c.expectedSize);
+      EXPECT_EQ(std::count(memOut.begin(), memOut.end(), 'x'), static_cast<long>(c.expectedSize));
+      EXPECT_EQ(consumed, c.stream.size());
+    } else {
+      EXPECT_EQ(memOut, Bytes{7});
+    }
+
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fwrite(c.stream.data(), 1, c.stream.size(), f);
+    std::rewind(f);
+    Bytes fileOut{7};
+    const LzStatus fileStatus = ruv::LzDecompressStream(f, fileOut);
+    EXPECT_EQ(fileStatus == LzStatus::Ok, ok) << ruv::LzStatusText(fileStatus);
+    EXPECT_EQ(fileOut, memOut);
+    if (ok) {
+      EXPECT_EQ(std::ftell(f), static_cast<long>(consumed));
+    }
+    std::fclose(f);
+
+    Bytes image(256, 0x5A);
+    image.insert(image.end(), c.stream.begin(), c.stream.end());
+    const Bytes before = image;
+    EXPECT_EQ(ruv::LzDecompressRecordBody(c.stream, image), ok);
+    if (ok) {
+      ASSERT_EQ(image.size(), 256 + c.expectedSize);
+      EXPECT_TRUE(std::equal(memOut.begin(), memOut.end(), image.begin() + 256));
+      EXPECT_TRUE(std::equal(before.begin(), before.begin() + 256, image.begin()));
+    } else {
+      EXPECT_EQ(image, before);
+    }
+  }
+}
+
 class FileForm : public ::testing::Test {
  protected:
   std::FILE* Open(const Bytes& content) {
@@ -250,6 +323,35 @@ TEST_F(FileForm, StartsAtCurrentPosition) {
   ASSERT_TRUE(ruv::LzDecompressFile(f, out));
   EXPECT_TRUE(out.empty());
   EXPECT_EQ(std::ftell(f), 6);
+}
+
+// The file form reads 16 KiB at a time. A stream longer than that, started at
+// 0 to 15 bytes into the file, puts the block boundary inside each kind of
+// item in turn (flag, literal, 2-, 3- and 4-byte references): the result and
+// the position behind the stream must not change.
+TEST_F(FileForm, ItemsSplitAcrossReadBlocks) {
+  // One group, 15 bytes: literal, then references of 3, 17 and 273 bytes,
+  // then four literals.
+  const Bytes group = {0x70, 'a', 0x20, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 'b', 'c', 'd', 'e'};
+  constexpr std::size_t kGroups = 1100;  // 16500 bytes of items
+  constexpr std::size_t kGroupOutput = 1 + 3 + 17 + 273 + 4;
+  Bytes stream = Header(0x11, kGroups * kGroupOutput);
+  for (std::size_t g = 0; g < kGroups; ++g) stream = Cat(stream, group);
+  Bytes expected;
+  ASSERT_EQ(ruv::LzDecompress(stream, expected), LzStatus::Ok);
+
+  for (std::size_t lead = 0; lead < group.size() + 1; ++lead) {
+    SCOPED_TRACE("stream starts at " + std::to_string(lead));
+    std::FILE* f = Open(Cat(Cat(Bytes(lead, 0xEE), stream), {'z'}));
+    std::fseek(f, static_cast<long>(lead), SEEK_SET);
+    Bytes out;
+    ASSERT_EQ(ruv::LzDecompressStream(f, out), LzStatus::Ok);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(std::ftell(f), static_cast<long>(lead + stream.size()));
+    EXPECT_EQ(std::fgetc(f), 'z');
+    std::fclose(f);
+    file_ = nullptr;
+  }
 }
 
 TEST_F(FileForm, Failures) {

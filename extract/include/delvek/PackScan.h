@@ -74,11 +74,18 @@ enum class PlainScanEnd {
   CutRecordBody,   // the pack ended inside a record's extent; it was not taken
 };
 
+// Bytes the plain scan asks read for at a time: large enough that a 64 MiB
+// pack takes a few dozen reads.
+inline constexpr std::size_t kPlainReadBlock = std::size_t{1} << 20;
+
 // Plain scan. read delivers the pack from offset 16 on (just behind its
-// header). Reads in large blocks and holds at most one block plus one record
-// in memory; every record found is passed to sink. A record cut short by the
-// end of the input is never passed on.
-PlainScanEnd ScanPlainPack(const PackReadFn& read, RecordSink& sink);
+// header). Reads in blocks of readBlock bytes (at least 1) and holds at most
+// one block plus one record in memory; every record found is passed to sink.
+// A record cut short by the end of the input is never passed on. The records
+// found do not depend on readBlock; a small one lets tests and the fuzzer
+// reach the refills without allocating a megabyte per pack.
+PlainScanEnd ScanPlainPack(const PackReadFn& read, RecordSink& sink,
+                           std::size_t readBlock = kPlainReadBlock);
 
 // As above over a whole pack held in memory, header included (a pack shorter
 // than 16 bytes holds no records).
