@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "music/Export.h"
 #include "ruv/CheckReport.h"
 
 #ifndef KELVANE_VERSION
@@ -18,6 +19,7 @@ constexpr int kExitUsage = 2;
 constexpr const char* kHelp =
     "Usage: kelvane [RECORD.ruv]\n"
     "       kelvane --check [--json] FILE...\n"
+    "       kelvane --export OUT.wav|OUT.mid|OUT.mml RECORD.ruv\n"
     "       kelvane --help | --version\n"
     "\n"
     "Edits the texts and pictures of Tinkerloom record files (.ruv).\n"
@@ -28,6 +30,10 @@ constexpr const char* kHelp =
     "                    record, 1 otherwise (no window, no display needed)\n"
     "  --json            with --check: print a JSON array of\n"
     "                    {path, ok, type, title, message} instead\n"
+    "  --export OUT RECORD.ruv\n"
+    "                    check the record as the editor opens it and write its\n"
+    "                    music to OUT: WAV audio, a Standard MIDI file or an MML\n"
+    "                    score, by OUT's extension; nothing is written on failure\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n";
 
@@ -87,6 +93,52 @@ int RunCheck(Args args, std::ostream& out, std::ostream& err) {
   return allOk ? kExitOk : kExitRefused;
 }
 
+// --export OUT RECORD: the record is read and checked as the window opens
+// it, with the same messages, on standard error.
+int RunExport(Args args, std::ostream&, std::ostream& err) {
+  if (args.size() != 3) {
+    err << "kelvane: --export needs an output file and a record (see kelvane --help)\n";
+    return kExitUsage;
+  }
+  const std::string& outPath = args[1];
+  const std::string& recordPath = args[2];
+  const music::ExportFormat format = music::ExportFormatOf(outPath);
+  if (format == music::ExportFormat::Unknown) {
+    err << "kelvane: can't export to '" << outPath << "': the name must end in .wav, .mid or .mml\n";
+    return kExitUsage;
+  }
+  const ruv::FileCheck check = ruv::CheckRecordFile(recordPath);
+  if (!check.ok) {
+    err << recordPath << ": " << check.message << '\n';
+    return kExitRefused;
+  }
+  ruv::Bytes image;
+  ruv::ReadRecordFile(recordPath, image);
+  if (ruv::CheckRecord(image).verdict != ruv::RecordVerdict::Ok) {
+    err << recordPath << ": the file changed while it was read\n";
+    return kExitRefused;
+  }
+  if (check.type != ruv::kTypeRecord) {
+    err << recordPath << ": a " << ruv::TypeName(check.type) << " has no music to export\n";
+    return kExitRefused;
+  }
+  std::vector<music::MusicWarning> warnings;
+  switch (music::ExportRecordMusic(image, outPath, warnings)) {
+    case music::ExportStatus::Ok:
+      break;
+    case music::ExportStatus::CantCreate:
+    case music::ExportStatus::CantWrite:
+    case music::ExportStatus::CantReplace:
+      err << "Can't write \"" << outPath << "\"\n";
+      return kExitRefused;
+    default:
+      err << recordPath << ": can't export this record\n";
+      return kExitRefused;
+  }
+  for (const music::MusicWarning w : warnings) err << "Warning: " << music::MusicWarningText(w) << '\n';
+  return kExitOk;
+}
+
 struct Command {
   std::string_view option;  // the first argument that selects the command
   int (*run)(Args args, std::ostream& out, std::ostream& err);  // gets every argument
@@ -97,6 +149,7 @@ constexpr Command kCommands[] = {
     {"--version", RunVersion},
     {"--check", RunCheck},
     {"--json", RunCheck},
+    {"--export", RunExport},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
-// kelvane's commands that run without a window (--help, --version, --check),
-// decided and run before any toolkit object exists, so they work without a
-// display. Free of Qt; main only passes argv and its console streams.
+// kelvane's commands that run without a window (--help, --version, --check,
+// --export), decided and run before any toolkit object exists, so they work
+// without a display. Free of Qt; main only passes argv and its console streams.
 #pragma once
 
 #include <optional>

@@ -2,6 +2,8 @@
 // real program run as scripts run it, with no display at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -143,6 +145,58 @@ TEST(KelvaneProgram, ChecksFilesWithoutADisplay) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
   }
+}
+
+TEST(KelvaneProgram, ExportsTheMusicOfARecordWithoutADisplay) {
+  TempDir dir;
+  WriteFileBytes(dir / "song.mml", Bytes{'t', '1', '2', '0', ' ', 'c', 'd', 'e', '8', ' ', 'g', '2', ';', 'e', '1'});
+  ASSERT_EQ(RunCommand("'" + ProgramPath("tonarcs") + "' song.mml song.ruv", dir.path()).status, 0);
+  const Bytes song = testing_support::ReadFileBytes(dir / "song.ruv");
+  WriteFileBytes(dir / "game.ruv", MakeValidRecord(ruv::kTypeGame));
+  Bytes broken = song;
+  broken[300] ^= 1;
+  WriteFileBytes(dir / "broken.ruv", broken);
+
+  struct Case {
+    const char* name;
+    const char* args;
+    int status;
+    const char* written;  // the file that must exist afterwards, "" for none
+    const char* magic;    // its first bytes
+    const char* err;
+  } const cases[] = {
+      {"Midi", "--export out.mid song.ruv", 0, "out.mid", "MThd", ""},
+      {"Wav", "--export out.wav song.ruv", 0, "out.wav", "RIFF", ""},
+      {"Mml", "--export out.mml song.ruv", 0, "out.mml", "/*", ""},
+      {"Game", "--export game.wav game.ruv", 1, "", "", "game.ruv: a Game has no music to export\n"},
+      {"Broken", "--export broken.mid broken.ruv", 1, "", "", "broken.ruv: The file is broken (CRC)\n"},
+      {"Missing", "--export m.mid missing.ruv", 1, "", "",
+       "missing.ruv: Can't read the file: No such file or directory\n"},
+      {"UnknownFormat", "--export out.ogg song.ruv", 2, "", "",
+       "kelvane: can't export to 'out.ogg': the name must end in .wav, .mid or .mml\n"},
+      {"NoRecord", "--export out.mid", 2, "", "",
+       "kelvane: --export needs an output file and a record (see kelvane --help)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = RunCommand(Kelvane(std::string(c.args) + " 2>err.txt"), dir.path());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    const Bytes err = testing_support::ReadFileBytes(dir / "err.txt");
+    EXPECT_EQ(std::string(err.begin(), err.end()), c.err);
+    if (*c.written) {
+      const Bytes out = testing_support::ReadFileBytes(dir / c.written);
+      ASSERT_GE(out.size(), 4u);
+      EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::string(c.magic).size())), c.magic);
+    }
+  }
+  for (const char* never : {"game.wav", "broken.mid", "m.mid", "out.ogg"}) EXPECT_FALSE(std::filesystem::exists(dir / never)) << never;
+
+  // The score compiles back to the same music.
+  ASSERT_EQ(RunCommand("'" + ProgramPath("tonarcs") + "' out.mml again.ruv", dir.path()).status, 0);
+  const Bytes again = testing_support::ReadFileBytes(dir / "again.ruv");
+  ASSERT_EQ(again.size(), song.size());
+  EXPECT_TRUE(std::equal(song.begin() + 256, song.end(), again.begin() + 256));
 }
 
 }  // namespace
