@@ -1,5 +1,6 @@
 #include "MusicPage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCheckBox>
@@ -35,18 +36,25 @@ QIcon Swatch(const QColor& colour) {
 MusicPage::MusicPage(std::function<void(const QString&)> report, QWidget* parent)
     : QWidget(parent), report_(std::move(report)) {
   setObjectName(QStringLiteral("MusicPage"));
-  auto* labelTrack = new QLabel(QStringLiteral("Track"), this);
-  labelTrack->setGeometry(5, 7, 32, 12);
+  // Captions take the width of their text; each control follows its caption.
+  const auto caption = [this](const char* text, int x, int y) {
+    auto* label = new QLabel(QString::fromLatin1(text), this);
+    label->adjustSize();
+    label->move(x, y);
+    return x + label->width() + 4;
+  };
+  const int trackX = caption("Track", 5, 6);
+  const int tempoX = caption("Tempo", 5, 30);
+  const int fieldX = std::max(trackX, tempoX);
   comboTrack_ = new QComboBox(this);
   comboTrack_->setObjectName(QStringLiteral("ComboTrack"));
-  comboTrack_->setGeometry(38, 3, 52, 20);
+  comboTrack_->setGeometry(fieldX, 3, 52, 20);
   for (int t = 0; t < music::kTrackCount; ++t) comboTrack_->addItem(Swatch(TrackColour(t)), QString::number(t + 1));
-  auto* labelShow = new QLabel(QStringLiteral("Show"), this);
-  labelShow->setGeometry(98, 7, 30, 12);
+  const int showX = caption("Show", fieldX + 58, 6);
   for (int t = 0; t < music::kTrackCount; ++t) {
     auto* box = new QCheckBox(QString::number(t + 1), this);
     box->setObjectName(QStringLiteral("CheckTrack%1").arg(t + 1));
-    box->setGeometry(128 + 34 * t, 4, 34, 18);
+    box->setGeometry(showX + 33 * t, 4, 33, 18);
     box->setChecked(true);
     QPalette palette = box->palette();
     palette.setColor(QPalette::WindowText, TrackColour(t));
@@ -55,28 +63,25 @@ MusicPage::MusicPage(std::function<void(const QString&)> report, QWidget* parent
     trackShown_[static_cast<std::size_t>(t)] = box;
   }
 
-  auto* labelTempo = new QLabel(QStringLiteral("Tempo"), this);
-  labelTempo->setGeometry(5, 31, 32, 12);
   spinTempo_ = new QSpinBox(this);
   spinTempo_->setObjectName(QStringLiteral("SpinTempo"));
-  spinTempo_->setGeometry(38, 27, 52, 20);
+  spinTempo_->setGeometry(fieldX, 27, 52, 20);
   spinTempo_->setRange(music::TempoOfCode(0), music::TempoOfCode(music::kMaxTempoCode));
   spinTempo_->setSingleStep(kTempoStep);
   spinTempo_->setKeyboardTracking(false);
-  auto* labelBars = new QLabel(QStringLiteral("Bars"), this);
-  labelBars->setGeometry(98, 31, 26, 12);
+  const int barsX = caption("Bars", fieldX + 58, 30);
   spinBars_ = new QSpinBox(this);
   spinBars_->setObjectName(QStringLiteral("SpinBars"));
-  spinBars_->setGeometry(126, 27, 44, 20);
+  spinBars_->setGeometry(barsX, 27, 44, 20);
   spinBars_->setRange(1, music::kMaxBars);
   spinBars_->setKeyboardTracking(false);
   buttonPlay_ = new QPushButton(QStringLiteral("Play"), this);
   buttonPlay_->setObjectName(QStringLiteral("ButtonPlay"));
-  buttonPlay_->setGeometry(180, 26, 60, 22);
+  buttonPlay_->setGeometry(barsX + 52, 26, 60, 22);
   buttonPlay_->setToolTip(QStringLiteral("Play or stop (Space); click the bar numbers to play from there"));
   auto* buttonRewind = new QPushButton(QStringLiteral("To start"), this);
   buttonRewind->setObjectName(QStringLiteral("ButtonRewind"));
-  buttonRewind->setGeometry(244, 26, 60, 22);
+  buttonRewind->setGeometry(barsX + 116, 26, 60, 22);
 
   const RollGeometry geometry;
   auto* ruler = new PitchRuler(geometry, this);

@@ -1,0 +1,217 @@
+// The Music page of a Record through the real window: the piano roll shows
+// the notes, a click places or removes the current track's note as one
+// undoable edit, tempo and bar count are fields, File > Export Music writes
+// the formats, and Play without an audio output says so.
+#include <cstring>
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+
+#include "MusicPage.h"
+#include "PianoRoll.h"
+#include "EditorTestSupport.h"
+#include "mml/MmlReader.h"
+#include "mml/MusicRecord.h"
+#include "mml/Score.h"
+#include "music/SongEdit.h"
+
+namespace {
+
+using editor_test::EditorFormTest;
+using editor_test::Q;
+using editor_test::U;
+using kelvane::RollCell;
+using testing_support::MakeValidRecord;
+using testing_support::ReadFileBytes;
+
+// A Record as tonarcs writes it for a score.
+ruv::Bytes CompiledRecord(const char* score) {
+  mml::MmlReader reader(score);
+  auto compiled = std::make_unique<mml::Score>();
+  EXPECT_EQ(mml::ReadScore(reader, *compiled), mml::MmlStatus::Ok);
+  return mml::BuildMusicRecord(*compiled, "song.mml");
+}
+
+class MusicPageTest : public EditorFormTest {
+ protected:
+  void OpenSong(const char* score = "t120 c4 d4 e4 f4;g1") {
+    MakeForm();
+    path_ = WriteRecord("song.ruv", CompiledRecord(score));
+    OpenThroughMenu(path_);
+    ASSERT_TRUE(DocumentOpen());
+    page_ = Form().findChild<kelvane::MusicPage*>("MusicPage");
+    ASSERT_NE(page_, nullptr);
+  }
+
+  // A left click on the roll's cell (unit, pitch), as the mouse gives it.
+  void Click(int unit, int pitch) {
+    kelvane::PianoRoll* roll = page_->Roll();
+    const kelvane::RollGeometry& g = roll->Geometry();
+    QTest::mouseClick(roll, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(g.UnitX(unit) + g.unitWidth / 2, g.PitchY(pitch) + g.rowHeight / 2));
+  }
+
+  std::uint8_t Unit(int track, int unit) { return Image()[music::UnitByteOffset(track, unit)]; }
+
+  std::filesystem::path path_;
+  kelvane::MusicPage* page_ = nullptr;
+};
+
+TEST(PianoRollRules, CellsAndClicks) {
+  const kelvane::RollGeometry g;
+  EXPECT_EQ(kelvane::CellAt(g, g.UnitX(0), g.PitchY(24)), (RollCell{0, 24}));
+  EXPECT_EQ(kelvane::CellAt(g, g.UnitX(767) + g.unitWidth - 1, g.PitchY(0) + g.rowHeight - 1), (RollCell{767, 0}));
+  EXPECT_FALSE(kelvane::CellAt(g, g.UnitX(768), g.PitchY(0)));
+  EXPECT_FALSE(kelvane::CellAt(g, g.UnitX(5), g.RollTop() - 1));
+  EXPECT_FALSE(kelvane::CellAt(g, g.UnitX(5), g.PitchY(-1)));
+
+  music::Song song;
+  song.barCount = 2;
+  song.tracks[1] = {{4, 8, 10}, {12, 52, 200}};  // a note, then a value without a pitch row
+  using Action = kelvane::RollClick::Action;
+  struct Case {
+    const char* name;
+    int track;
+    RollCell cell;
+    kelvane::RollClick click;
+  } const cases[] = {
+      {"start of the note", 1, {4, 10}, {Action::Remove, 4, 0}},
+      {"inside the note", 1, {9, 10}, {Action::Remove, 4, 0}},
+      {"inside, another pitch", 1, {9, 3}, {Action::Place, 9, 3}},
+      {"after the note", 1, {12, 10}, {Action::Remove, 12, 0}},
+      {"another track", 0, {4, 10}, {Action::Place, 4, 10}},
+      {"empty", 1, {0, 7}, {Action::Place, 0, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kelvane::ClickOn(song, c.track, c.cell), c.click);
+  }
+}
+
+TEST_F(MusicPageTest, OnlyRecordsHaveTheMusicPage) {
+  OpenSong();
+  auto* pages = Find<QTabWidget>("PageControl1");
+  EXPECT_TRUE(pages->isTabVisible(pages->indexOf(Find<QWidget>("TabMusicRoll"))));
+  EXPECT_EQ(pages->tabText(pages->indexOf(Find<QWidget>("TabMusicRoll"))), U("Music"));
+  EXPECT_EQ(page_->Song().tracks[0].size(), 4u);
+  EXPECT_EQ(Find<QSpinBox>("SpinTempo")->value(), 120);
+  EXPECT_EQ(Find<QSpinBox>("SpinBars")->value(), 1);
+
+  prompts_.openNames.push_back(Q(WriteRecord("game.ruv", MakeValidRecord(ruv::kTypeGame))));
+  Find<QAction>("KeyOpen")->trigger();
+  EXPECT_FALSE(pages->isTabVisible(pages->indexOf(Find<QWidget>("TabMusicRoll"))));
+  Find<QMenu>("KeyFile")->popup(QPoint());
+  EXPECT_FALSE(Find<QAction>("KeyExportMusic")->isVisible());
+  Find<QMenu>("KeyFile")->hide();
+}
+
+TEST_F(MusicPageTest, ClicksPlaceAndRemoveNotesAsUndoableEdits) {
+  OpenSong();
+  const ruv::Bytes opened = Image();
+  Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabMusicRoll"));
+  Find<QComboBox>("ComboTrack")->setCurrentIndex(2);
+  Click(20, 12);
+  EXPECT_EQ(Unit(2, 20), 12);
+  EXPECT_EQ(Find<QAction>("KeyUndo")->text(), U("&Undo Place Note"));
+  EXPECT_TRUE(Form().Doc().Modified);
+  ASSERT_EQ(page_->Song().tracks[2].size(), 1u);
+
+  // A click inside the sounding note removes it.
+  Click(25, 12);
+  EXPECT_EQ(Unit(2, 20), 0xFF);
+  EXPECT_EQ(Find<QAction>("KeyUndo")->text(), U("&Undo Remove Note"));
+  EXPECT_EQ(Image(), opened);
+
+  // Track 1's first note, then a note after the last bar, which raises the
+  // bar count so that it sounds.
+  Find<QComboBox>("ComboTrack")->setCurrentIndex(0);
+  Click(0, 5);
+  EXPECT_EQ(Unit(0, 0), 0xFF);
+  Click(40, 7);
+  EXPECT_EQ(Unit(0, 40), 7);
+  EXPECT_EQ(Image()[mml::kOffsetBarCount], 2);
+  EXPECT_EQ(Find<QSpinBox>("SpinBars")->value(), 2);
+
+  Find<QAction>("KeyUndo")->trigger();
+  EXPECT_EQ(Image()[mml::kOffsetBarCount], 1);
+  EXPECT_EQ(Find<QSpinBox>("SpinBars")->value(), 1);
+  Find<QAction>("KeyUndo")->trigger();
+  Find<QAction>("KeyUndo")->trigger();
+  Find<QAction>("KeyUndo")->trigger();
+  EXPECT_EQ(Image(), opened);
+  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_EQ(page_->Song().tracks[0].size(), 4u);
+}
+
+TEST_F(MusicPageTest, TempoAndBarCountAreFields) {
+  OpenSong();
+  auto* tempo = Find<QSpinBox>("SpinTempo");
+  auto* bars = Find<QSpinBox>("SpinBars");
+  EXPECT_EQ(tempo->minimum(), 60);
+  EXPECT_EQ(tempo->maximum(), 240);
+  EXPECT_EQ(tempo->singleStep(), 10);
+  EXPECT_EQ(bars->maximum(), 24);
+  tempo->stepUp();
+  EXPECT_EQ(Image()[mml::kOffsetTempoCode], 7);  // 130
+  bars->setValue(12);
+  EXPECT_EQ(Image()[mml::kOffsetBarCount], 12);
+  EXPECT_EQ(Find<QAction>("KeyUndo")->text(), U("&Undo Bar Count"));
+  Find<QAction>("KeyUndo")->trigger();
+  EXPECT_EQ(bars->value(), 1);
+  Find<QAction>("KeyUndo")->trigger();
+  EXPECT_EQ(tempo->value(), 120);
+  EXPECT_FALSE(Form().Doc().Modified);
+
+  // The record saved after edits still passes the open checks.
+  bars->setValue(3);
+  Find<QAction>("KeySave")->trigger();
+  ruv::Bytes saved = ReadFileBytes(path_);
+  EXPECT_EQ(ruv::CheckRecord(saved).verdict, ruv::RecordVerdict::Ok);
+  EXPECT_EQ(saved[mml::kOffsetBarCount], 3);
+}
+
+TEST_F(MusicPageTest, ExportWritesTheChosenFormat) {
+  OpenSong();
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* magic;
+  } const cases[] = {{"MIDI", "out.mid", "MThd"}, {"WAV", "out.wav", "RIFF"}, {"MML", "out.mml", "/*"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts_.saveNames.push_back(Q(dir_ / c.file));
+    Find<QAction>("KeyExportMusic")->trigger();
+    const ruv::Bytes written = ReadFileBytes(dir_ / c.file);
+    ASSERT_GE(written.size(), 4u);
+    EXPECT_EQ(std::string(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(std::strlen(c.magic))), c.magic);
+  }
+  EXPECT_TRUE(prompts_.boxes.empty());
+  EXPECT_EQ(prompts_.saveDialogs.back().title, U("Export"));
+  EXPECT_FALSE(Form().Doc().Modified);
+
+  // Notes in track 5 can't be written as MML: the export says so.
+  Find<QComboBox>("ComboTrack")->setCurrentIndex(4);
+  Click(3, 3);
+  prompts_.saveNames.push_back(Q(dir_ / "upper.mml"));
+  Find<QAction>("KeyExportMusic")->trigger();
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].caption, U("Export"));
+  EXPECT_TRUE(prompts_.boxes[0].text.startsWith(U("Exported, but:")));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "upper.mml"));
+}
+
+TEST_F(MusicPageTest, PlayWithoutAnAudioOutputSaysSo) {
+  if (!QMediaDevices::defaultAudioOutput().isNull()) GTEST_SKIP() << "this machine has an audio output";
+  OpenSong();
+  Find<QPushButton>("ButtonPlay")->click();
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].caption, U("Play"));
+  EXPECT_EQ(prompts_.boxes[0].text, U("There is no audio output on this computer, so the music can't be played."));
+  EXPECT_FALSE(page_->IsPlaying());
+  EXPECT_EQ(Find<QPushButton>("ButtonPlay")->text(), U("Play"));
+}
+
+}  // namespace
