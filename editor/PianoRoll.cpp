@@ -7,6 +7,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "picture/Thumbnail.h"
+
 namespace kelvane {
 
 std::optional<RollCell> CellAt(const RollGeometry& geometry, int x, int y) {
@@ -29,10 +31,8 @@ RollClick ClickOn(const music::Song& song, int track, RollCell cell) {
 }
 
 QColor TrackColour(int track) {
-  static const QColor kColours[music::kTrackCount] = {
-      QColor(0xD0, 0x30, 0x30), QColor(0x20, 0x70, 0xD0), QColor(0x20, 0x9A, 0x40), QColor(0xC0, 0x80, 0x00),
-      QColor(0x90, 0x40, 0xC0), QColor(0x00, 0x9A, 0x9A), QColor(0xD0, 0x50, 0x90), QColor(0x60, 0x60, 0x60)};
-  return kColours[std::clamp(track, 0, music::kTrackCount - 1)];
+  const picture::Rgb c = picture::kTrackColours[std::clamp(track, 0, music::kTrackCount - 1)];
+  return QColor(c.r, c.g, c.b);
 }
 
 PianoRoll::PianoRoll(QWidget* parent) : QWidget(parent) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "music/Song.h"
 #include "picture/PictureRecord.h"
 
 namespace picture {
@@ -116,10 +117,43 @@ RecordPicture RenderRecordPicture(ruv::Bytes& file) {
       break;
     }
     case ruv::kTypeRecord:
-      picture.canvas = DrawRecordIcon();
+      picture.canvas = DrawMusicThumbnail(file);
       break;
   }
   return picture;
+}
+
+const Rgb kTrackColours[8] = {{0xD0, 0x30, 0x30}, {0x20, 0x70, 0xD0}, {0x20, 0x9A, 0x40}, {0xC0, 0x80, 0x00},
+                               {0x90, 0x40, 0xC0}, {0x00, 0x9A, 0x9A}, {0xD0, 0x50, 0x90}, {0x60, 0x60, 0x60}};
+
+RgbCanvas DrawMusicThumbnail(std::span<const std::uint8_t> image) {
+  music::Song song;
+  if (music::ReadSong(image, song) != music::SongStatus::Ok) return DrawRecordIcon();
+  const bool sounds = std::any_of(song.tracks.begin(), song.tracks.end(), [](const std::vector<music::Note>& notes) {
+    return std::any_of(notes.begin(), notes.end(), [](const music::Note& n) { return n.Sounds(); });
+  });
+  if (!sounds) return DrawRecordIcon();
+
+  constexpr int kSide = kMusicIconSide;
+  constexpr int kRows = music::kMaxPitch + 1;
+  constexpr int kRowHeight = kSide / kRows;              // 5
+  constexpr int kTop = (kSide - kRows * kRowHeight) / 2;  // centre the rows
+  RgbCanvas roll(kSide, kSide, kWhite);
+  const int end = song.EndUnit();
+  const auto unitX = [end](int unit) { return unit * kSide / end; };
+  for (int bar = 1; bar < song.Bars(); ++bar)
+    FillRect(roll, unitX(bar * music::kUnitsPerBar), kTop, 1, kRows * kRowHeight, Rgb{0xD8, 0xD8, 0xD8});
+  // Track 0 drawn last, on top.
+  for (int track = music::kTrackCount - 1; track >= 0; --track) {
+    for (const music::Note& n : song.tracks[static_cast<std::size_t>(track)]) {
+      if (!n.Sounds()) continue;
+      const int left = unitX(n.start);
+      const int width = std::max(1, unitX(n.start + n.length) - left - 1);
+      FillRect(roll, left, kTop + (music::kMaxPitch - n.value) * kRowHeight, width, kRowHeight - 1,
+               kTrackColours[track]);
+    }
+  }
+  return roll;
 }
 
 RgbCanvas ScaleToFit(const RgbCanvas& source, int size) {

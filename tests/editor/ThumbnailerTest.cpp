@@ -54,8 +54,10 @@ TEST(Thumbnailer, DrawsEachTypeScaledToFit) {
        {{0.2, 0.8, Colour(kBottomLeft)}}},
       {"Manga", MarkedManga(), 256, 256, 171,
        {{0.25, 0.25, black}, {0.75, 0.25, white}, {0.25, 0.75, white}, {0.6, 0.75, black}, {0.9, 0.75, white}}},
-      {"Record", testing_support::MakeValidRecord(ruv::kTypeRecord), 128, 128, 128,
+      {"Record", TwoTrackRecord({}, {}), 128, 128, 128,
        {{0.0, 0.0, white}, {42.0 / 128, 98.0 / 128, black}, {90.0 / 128, 86.0 / 128, black}}},
+      {"RecordWithNotes", TwoTrackRecord({{0, 24}}, {}), 64, 64, 64,
+       {{0.1, 1.5 / 64, QColor(0xD0, 0x30, 0x30).rgb()}, {0.5, 0.5, white}}},
   };
   for (const PictureCase& c : cases) {
     SCOPED_TRACE(c.name);

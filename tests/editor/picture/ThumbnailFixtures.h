@@ -2,7 +2,11 @@
 // picture library's tests and the thumbnailer program's tests.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "TestRecords.h"
+#include "music/SongEdit.h"
 #include "picture/PictureRecord.h"
 
 namespace thumbnail_fixtures {
@@ -38,6 +42,19 @@ inline ruv::Bytes MarkedManga() {
   picture::ImportPanel(r, 1, picture::RgbCanvas(picture::kPanelWidth, picture::kPanelHeight));
   picture::ImportPanel(r, 3, leftHalf);
   ruv::SealRecord(r, ruv::kTypeManga);
+  return r;
+}
+
+// A sealed Record of one bar: notes (unit, pitch) in tracks 0 and 1 as given,
+// every other unit empty.
+inline ruv::Bytes TwoTrackRecord(std::vector<std::pair<int, int>> track0, std::vector<std::pair<int, int>> track1) {
+  ruv::Bytes r = testing_support::MakeValidRecord(ruv::kTypeRecord);
+  r[mml::kOffsetBarCount] = 1;
+  for (int track = 0; track < music::kTrackCount; ++track)
+    for (int unit = 0; unit < music::kUnitCount; ++unit) r[music::UnitByteOffset(track, unit)] = music::kEmptyUnit;
+  for (const auto& [unit, pitch] : track0) r[music::UnitByteOffset(0, unit)] = static_cast<std::uint8_t>(pitch);
+  for (const auto& [unit, pitch] : track1) r[music::UnitByteOffset(1, unit)] = static_cast<std::uint8_t>(pitch);
+  ruv::SealRecord(r, ruv::kTypeRecord);
   return r;
 }
 

@@ -56,8 +56,32 @@ TEST(RenderRecordPicture, MangaShowsItsFourPanelsTwoByTwo) {
   }
 }
 
-TEST(RenderRecordPicture, RecordShowsTheNoteIcon) {
-  ruv::Bytes file = testing_support::MakeValidRecord(ruv::kTypeRecord);
+TEST(RenderRecordPicture, RecordShowsItsNotesInASmallPianoRoll) {
+  // Pitch 24 from the start to the end of the bar in track 1, pitch 0 from
+  // the middle in track 2; rows of 5 pixels from y = 1, pitch 24 on top.
+  ruv::Bytes file = thumbnail_fixtures::TwoTrackRecord({{0, 24}}, {{16, 0}});
+  const picture::RecordPicture p = picture::RenderRecordPicture(file);
+  ASSERT_EQ(p.verdict, ruv::RecordVerdict::Ok);
+  ASSERT_EQ(p.canvas.width, picture::kMusicIconSide);
+  struct Probe {
+    const char* name;
+    int x, y;
+    Rgb colour;
+  } const probes[] = {
+      {"track 1 at the start", 2, 3, picture::kTrackColours[0]},
+      {"track 1 near the end", 120, 3, picture::kTrackColours[0]},
+      {"track 2 from the middle", 70, 123, picture::kTrackColours[1]},
+      {"track 2 not before", 50, 123, picture::kWhite},
+      {"between the rows", 60, 60, picture::kWhite},
+  };
+  for (const Probe& probe : probes) {
+    SCOPED_TRACE(probe.name);
+    EXPECT_EQ(p.canvas.Get(probe.x, probe.y), probe.colour);
+  }
+}
+
+TEST(RenderRecordPicture, RecordWithoutNotesShowsTheNoteIcon) {
+  ruv::Bytes file = thumbnail_fixtures::TwoTrackRecord({}, {});
   const picture::RecordPicture p = picture::RenderRecordPicture(file);
   ASSERT_EQ(p.verdict, ruv::RecordVerdict::Ok);
   EXPECT_EQ(p.canvas.rgb, picture::DrawRecordIcon().rgb);

@@ -28,6 +28,16 @@ RecordPicture RenderRecordPicture(ruv::Bytes& file);
 // kMusicIconSide pixels square.
 RgbCanvas DrawRecordIcon();
 
+// Colours of the eight music tracks, shared by the thumbnails and the
+// editor's piano roll.
+extern const Rgb kTrackColours[8];
+
+// A small piano roll of a plain Record image, kMusicIconSide pixels square:
+// the sounding notes of its eight tracks over the bars that play (one row
+// per pitch, pitch 24 on top), bar lines in light grey. A Record with no
+// sounding note, or an image that is no Record, gives DrawRecordIcon.
+RgbCanvas DrawMusicThumbnail(std::span<const std::uint8_t> image);
+
 // A copy of source scaled so that its longer side is size pixels and the
 // other keeps the aspect ratio (at least 1 pixel): area averaging when
 // shrinking, nearest pixel when growing, so pixel art stays crisp. An empty
