@@ -1,7 +1,7 @@
-// Arbitrary Record bodies through the music library: the reader keeps every
-// note inside the song, the MML written for it compiles without error (and
-// gives back the same music bytes when it warns of nothing), the MIDI file
-// is well formed, and the synthesizer stays bounded and below full scale.
+// Arbitrary Record bodies through the music reader and the MML writer: the
+// reader keeps every note inside the song, and the MML written for it
+// compiles without error (and gives back the same music bytes when it warns
+// of nothing). fuzz_music_render takes the MIDI writer and the synthesizer.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,12 +10,29 @@
 #include "mml/MmlReader.h"
 #include "mml/MusicRecord.h"
 #include "mml/Score.h"
-#include "music/MidiWriter.h"
 #include "music/MmlWriter.h"
-#include "music/Synth.h"
 
+namespace {
+
+// The body tonarcs writes for an empty score: every unit empty.
+const ruv::Bytes& SilentRecord() {
+  static const ruv::Bytes silent = [] {
+    mml::MmlReader reader("");
+    auto score = std::make_unique<mml::Score>();
+    mml::ReadScore(reader, *score);
+    return mml::BuildMusicRecord(*score, "silent.mml");
+  }();
+  return silent;
+}
+
+}  // namespace
+
+// The input overwrites the body from its first byte (tempo, bar count and as
+// many bars as it reaches); the rest stays as tonarcs writes it. scripts/fuzz
+// caps inputs at a few bars, so the work per input stays small while every
+// byte of the layout can still be reached through the first blocks.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ruv::Bytes image = ruv::NewRecord(ruv::kTypeRecord);
+  ruv::Bytes image = SilentRecord();
   std::memcpy(image.data() + ruv::kHeaderSize, data, std::min(size, image.size() - ruv::kHeaderSize));
 
   music::Song song;
@@ -38,18 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (warnings.empty() && !std::equal(back.begin() + ruv::kHeaderSize, back.end(), image.begin() + ruv::kHeaderSize))
     std::abort();
 
-  const ruv::Bytes midi = music::SongToMidi(song, warnings);
-  if (midi.size() < 14 || std::memcmp(midi.data(), "MThd", 4) != 0) std::abort();
-
-  music::SynthOptions options;
-  options.channels = size % 2 == 0 ? 1 : 2;
-  music::SongPlayer player(song, options);
-  // At the slowest tempo, 24 bars last 192 seconds.
-  if (player.TotalFrames() <= 0 || player.TotalFrames() > 192 * 48000) std::abort();
-  player.SeekUnit(size > 0 ? data[0] * 3 : 0);
-  std::vector<std::int16_t> block(2048 * static_cast<std::size_t>(options.channels));
-  const std::size_t frames = player.Render(block);
-  for (std::size_t i = 0; i < frames * static_cast<std::size_t>(options.channels); ++i)
-    if (std::abs(static_cast<int>(block[i])) > music::kMaxSampleMagnitude) std::abort();
   return 0;
 }

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   for (const char* d : {"fuzz_lz", "fuzz_record_check", "fuzz_pack_scan", "fuzz_pack_image", "fuzz_mml",
-                        "fuzz_bitmap_check", "fuzz_music", "fuzz_thumbnail"})
+                        "fuzz_bitmap_check", "fuzz_music", "fuzz_music_render", "fuzz_thumbnail"})
     fs::create_directories(root / d);
 
   const fs::path lz = root / "fuzz_lz";
@@ -141,11 +141,15 @@ int main(int argc, char** argv) {
   const Bytes silent = body;
   for (std::size_t u = 0; u < 96; u += 6) body[7 + 276 * (u / 32) + u % 32] = static_cast<std::uint8_t>(u % 25);
   body[7 + 32 * 2 + 5] = 24;
-  Write(root / "fuzz_music" / "tune", body);
+  const Bytes tune = body;
   body[7 + 40] = 200;
   body[7 + 32 * 6] = 3;
-  Write(root / "fuzz_music" / "foreign", body);
-  Write(root / "fuzz_music" / "silent", silent);
+  // Both music targets take the same bodies.
+  for (const char* target : {"fuzz_music", "fuzz_music_render"}) {
+    Write(root / target / "tune", tune);
+    Write(root / target / "foreign", body);
+    Write(root / target / "silent", silent);
+  }
 
   // One record of each type, their pictures drawn, and a compressed Game.
   const fs::path thumb = root / "fuzz_thumbnail";

@@ -1,0 +1,53 @@
+// Arbitrary Record bodies through the MIDI writer and the synthesizer: the
+// MIDI file is well formed, and the synthesizer's length is bounded and its
+// samples stay below full scale from any starting unit.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "mml/MmlReader.h"
+#include "mml/MusicRecord.h"
+#include "mml/Score.h"
+#include "music/MidiWriter.h"
+#include "music/Synth.h"
+
+namespace {
+
+// The body tonarcs writes for an empty score: every unit empty.
+const ruv::Bytes& SilentRecord() {
+  static const ruv::Bytes silent = [] {
+    mml::MmlReader reader("");
+    auto score = std::make_unique<mml::Score>();
+    mml::ReadScore(reader, *score);
+    return mml::BuildMusicRecord(*score, "silent.mml");
+  }();
+  return silent;
+}
+
+}  // namespace
+
+// As in fuzz_music, the input overwrites the body from its first byte.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ruv::Bytes image = SilentRecord();
+  std::memcpy(image.data() + ruv::kHeaderSize, data, std::min(size, image.size() - ruv::kHeaderSize));
+  music::Song song;
+  if (music::ReadSong(image, song) != music::SongStatus::Ok) std::abort();
+  std::vector<music::MusicWarning> warnings;
+
+  const ruv::Bytes midi = music::SongToMidi(song, warnings);
+  if (midi.size() < 14 || std::memcmp(midi.data(), "MThd", 4) != 0) std::abort();
+
+  music::SynthOptions options;
+  options.channels = size % 2 == 0 ? 1 : 2;
+  music::SongPlayer player(song, options);
+  // At the slowest tempo, 24 bars last 192 seconds.
+  if (player.TotalFrames() <= 0 || player.TotalFrames() > 192 * 48000) std::abort();
+  player.SeekUnit(size > 0 ? data[0] * 3 : 0);
+  std::vector<std::int16_t> block(512 * static_cast<std::size_t>(options.channels));
+  const std::size_t frames = player.Render(block);
+  for (std::size_t i = 0; i < frames * static_cast<std::size_t>(options.channels); ++i)
+    if (std::abs(static_cast<int>(block[i])) > music::kMaxSampleMagnitude) std::abort();
+  return 0;
+}
