@@ -11,12 +11,16 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "BenchSuite.h"
 #include "Form1.h"
+#include "PianoRoll.h"
 #include "Prompts.h"
+#include "mml/MusicRecord.h"
+#include "music/SongEdit.h"
 #include "picture/PictureRecord.h"
 
 namespace bench {
@@ -104,6 +108,26 @@ QString BackgroundBitmap() {
     const QString p = QString::fromStdString((Dir() / "background.bmp").string());
     image.save(p, "BMP");
     return p;
+  }();
+  return path;
+}
+
+// A Record whose eight tracks hold a note every other unit in all 24 bars.
+QString BusyMusicRecord() {
+  static const QString path = [] {
+    ruv::Bytes r = ruv::NewRecord(ruv::kTypeRecord);
+    r[mml::kOffsetTempoCode] = 6;
+    r[mml::kOffsetBarCount] = 24;
+    for (int track = 0; track < music::kTrackCount; ++track)
+      for (int unit = 0; unit < music::kUnitCount; ++unit)
+        r[music::UnitByteOffset(track, unit)] =
+            unit % 2 == 0 ? static_cast<std::uint8_t>((unit / 2 + 3 * track) % 25) : music::kEmptyUnit;
+    ruv::SealRecord(r, ruv::kTypeRecord);
+    const fs::path p = Dir() / "busy-music.ruv";
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    std::fwrite(r.data(), 1, r.size(), f);
+    std::fclose(f);
+    return QString::fromStdString(p.string());
   }();
   return path;
 }
@@ -209,6 +233,25 @@ void TypeCharacter(benchmark::State& state) {
   state.SetItemsProcessed(2 * state.iterations());
 }
 
+// One click on the piano roll (a note placed or removed, as an undoable
+// edit) and the roll drawn again, as the user sees it.
+void PianoRollEdit(benchmark::State& state) {
+  App();
+  auto form = std::make_unique<kelvane::TForm1>(Prompts(), QStringList{});
+  form->show();
+  QApplication::processEvents();
+  form->OpenRecord(BusyMusicRecord());
+  auto* pages = form->findChild<QTabWidget*>("PageControl1");
+  pages->setCurrentWidget(form->findChild<QWidget*>("TabMusicRoll"));
+  QApplication::processEvents();
+  auto* roll = form->findChild<kelvane::PianoRoll*>("MusicRoll");
+  if (!roll->isVisible()) state.SkipWithError("the piano roll is not shown");
+  for (auto _ : state) {
+    form->MusicRollClick({301, 20});  // unit 301 is empty in every track: places, then removes
+    roll->repaint();
+  }
+}
+
 void Save(benchmark::State& state) {
   App();
   auto form = OpenedForm();
@@ -230,6 +273,7 @@ void RegisterEditor() {
   benchmark::RegisterBenchmark("editor/undo_redo_import", UndoRedoImport)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("editor/undo_redo_clear", UndoRedoClear)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("editor/type_character", TypeCharacter)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("editor/piano_roll_edit", PianoRollEdit)->Unit(benchmark::kMillisecond);
 }
 
 void CleanupEditor() {

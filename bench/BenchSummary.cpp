@@ -128,6 +128,7 @@ void PrintSummary(const Results& results) {
       {"editor/undo_redo_import", "Undo + redo of a background import", 2},
       {"editor/undo_redo_clear", "Undo + redo of a background Clear", 2},
       {"editor/type_character", "Type + delete a title character", 2},
+      {"editor/piano_roll_edit", "Piano roll: place or remove a note, redraw", 16},
       {"desktop/thumbnailer_game", "Thumbnailer process, Game record to PNG", 50},
       {"desktop/thumbnailer_manga", "Thumbnailer process, Manga record to PNG", 50},
       {"desktop/thumbnailer_record", "Thumbnailer process, Record to PNG", 50},
