@@ -979,12 +979,23 @@ void TForm1::MusicRollClick(RollCell cell) {
   if (!MayEdit() || doc_.RecordType != ruv::kTypeRecord) return;
   const int track = musicPage_->CurrentTrack();
   const RollClick click = ClickOn(musicPage_->Song(), track, cell);
-  const bool place = click.action == RollClick::Action::Place;
-  const bool changed = ChangeRecord(place ? "Place Note" : "Remove Note", 0, [&](std::span<std::uint8_t> image) {
+  if (click.action == RollClick::Action::Place) {
+    ChangeMusic("Place Note", [&](std::span<std::uint8_t> image, std::vector<music::ByteRange>& changes) {
+      return music::PlaceNote(image, track, click.unit, click.pitch, changes);
+    });
+  } else {
+    ChangeMusic("Remove Note", [&](std::span<std::uint8_t> image, std::vector<music::ByteRange>& changes) {
+      return music::RemoveNote(image, track, click.unit, changes);
+    });
+  }
+}
+
+void TForm1::ChangeMusic(const std::string& name,
+                         const std::function<music::EditStatus(std::span<std::uint8_t>, std::vector<music::ByteRange>&)>& edit) {
+  if (!MayEdit() || doc_.RecordType != ruv::kTypeRecord) return;
+  const bool changed = ChangeRecord(name, 0, [&edit](std::span<std::uint8_t> image) {
     std::vector<music::ByteRange> changes;
-    const music::EditStatus status = place ? music::PlaceNote(image, track, click.unit, click.pitch, changes)
-                                           : music::RemoveNote(image, track, click.unit, changes);
-    return status == music::EditStatus::Ok && !changes.empty();
+    return edit(image, changes) == music::EditStatus::Ok && !changes.empty();
   });
   if (!changed) return;
   SetModified(true);
@@ -992,25 +1003,15 @@ void TForm1::MusicRollClick(RollCell cell) {
 }
 
 void TForm1::SpinTempoChange(int code) {
-  if (!MayEdit() || doc_.RecordType != ruv::kTypeRecord) return;
-  if (!ChangeRecord("Tempo", 0, [code](std::span<std::uint8_t> image) {
-        std::vector<music::ByteRange> changes;
-        return music::SetTempoCode(image, code, changes) == music::EditStatus::Ok && !changes.empty();
-      }))
-    return;
-  SetModified(true);
-  ShowMusic();
+  ChangeMusic("Tempo", [code](std::span<std::uint8_t> image, std::vector<music::ByteRange>& changes) {
+    return music::SetTempoCode(image, code, changes);
+  });
 }
 
 void TForm1::SpinBarsChange(int bars) {
-  if (!MayEdit() || doc_.RecordType != ruv::kTypeRecord) return;
-  if (!ChangeRecord("Bar Count", 0, [bars](std::span<std::uint8_t> image) {
-        std::vector<music::ByteRange> changes;
-        return music::SetBarCount(image, bars, changes) == music::EditStatus::Ok && !changes.empty();
-      }))
-    return;
-  SetModified(true);
-  ShowMusic();
+  ChangeMusic("Bar Count", [bars](std::span<std::uint8_t> image, std::vector<music::ByteRange>& changes) {
+    return music::SetBarCount(image, bars, changes);
+  });
 }
 
 // ---- Pictures --------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "Document.h"
 #include "PaintTarget.h"
 #include "PianoRoll.h"
+#include "music/SongEdit.h"
 #include "ObjectTree.h"
 #include "picture/PictureCodec.h"
 #include "ruv/RecordFormat.h"
@@ -214,6 +215,9 @@ class TForm1 : public QMainWindow {
   void BuildMangaPage();
   void BuildMusicPage();
   void ShowMusic();
+  // One undoable edit of the music through edit, then the page redrawn.
+  void ChangeMusic(const std::string& name,
+                   const std::function<music::EditStatus(std::span<std::uint8_t>, std::vector<music::ByteRange>&)>& edit);
   void WireHandlers();
 
   // Runs a handler under the general error handler.

@@ -7,33 +7,14 @@
 #include <cstring>
 #include <memory>
 
+#include "MusicInput.h"
 #include "mml/MmlReader.h"
 #include "mml/MusicRecord.h"
 #include "mml/Score.h"
 #include "music/MmlWriter.h"
 
-namespace {
-
-// The body tonarcs writes for an empty score: every unit empty.
-const ruv::Bytes& SilentRecord() {
-  static const ruv::Bytes silent = [] {
-    mml::MmlReader reader("");
-    auto score = std::make_unique<mml::Score>();
-    mml::ReadScore(reader, *score);
-    return mml::BuildMusicRecord(*score, "silent.mml");
-  }();
-  return silent;
-}
-
-}  // namespace
-
-// The input overwrites the body from its first byte (tempo, bar count and as
-// many bars as it reaches); the rest stays as tonarcs writes it. scripts/fuzz
-// caps inputs at a few bars, so the work per input stays small while every
-// byte of the layout can still be reached through the first blocks.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ruv::Bytes image = SilentRecord();
-  std::memcpy(image.data() + ruv::kHeaderSize, data, std::min(size, image.size() - ruv::kHeaderSize));
+  ruv::Bytes image = MusicRecordFromInput(data, size);
 
   music::Song song;
   if (music::ReadSong(image, song) != music::SongStatus::Ok) std::abort();

@@ -1,37 +1,16 @@
 // Arbitrary Record bodies through the MIDI writer and the synthesizer: the
 // MIDI file is well formed, and the synthesizer's length is bounded and its
 // samples stay below full scale from any starting unit.
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
-#include "mml/MmlReader.h"
-#include "mml/MusicRecord.h"
-#include "mml/Score.h"
+#include "MusicInput.h"
 #include "music/MidiWriter.h"
 #include "music/Synth.h"
 
-namespace {
-
-// The body tonarcs writes for an empty score: every unit empty.
-const ruv::Bytes& SilentRecord() {
-  static const ruv::Bytes silent = [] {
-    mml::MmlReader reader("");
-    auto score = std::make_unique<mml::Score>();
-    mml::ReadScore(reader, *score);
-    return mml::BuildMusicRecord(*score, "silent.mml");
-  }();
-  return silent;
-}
-
-}  // namespace
-
-// As in fuzz_music, the input overwrites the body from its first byte.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ruv::Bytes image = SilentRecord();
-  std::memcpy(image.data() + ruv::kHeaderSize, data, std::min(size, image.size() - ruv::kHeaderSize));
+  ruv::Bytes image = MusicRecordFromInput(data, size);
   music::Song song;
   if (music::ReadSong(image, song) != music::SongStatus::Ok) std::abort();
   std::vector<music::MusicWarning> warnings;
