@@ -33,6 +33,7 @@
 #include "GeneralErrorHandler.h"
 #include "OneLineMemo.h"
 #include "PaintCanvas.h"
+#include "PictureFiles.h"
 #include "WholeFile.h"
 #include "Prompts.h"
 #include "picture/PictureRecord.h"
@@ -147,6 +148,7 @@ TForm1::TForm1(Prompts& prompts, const QStringList& arguments, QWidget* parent)
   BuildMenus();
   BuildPages();
   WireHandlers();
+  BuildPictureTools();
   UpdateCaption();
   // The client area is fixed; the window is as large as it and the menu.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -496,6 +498,7 @@ void TForm1::RefreshViews() {
   refreshing_ = true;
   FillFields(doc_.RecordType);
   if (doc_.RecordType == ruv::kTypeGame) TreeViewObjChange(TreeViewObj->currentItem());
+  RefreshPictureTools();
   refreshing_ = false;
 }
 
@@ -518,6 +521,7 @@ bool TForm1::OpenRecord(const QString& path) {
   PageControl1->hide();
   KeyFileClick();
   UpdateUndoActions();
+  RefreshPictureTools();
 
   const ruv::RecordCheckResult check = doc_.Load(path);
   if (check.verdict != ruv::RecordVerdict::Ok) {
@@ -537,6 +541,7 @@ bool TForm1::OpenRecord(const QString& path) {
   KeyFileClick();
   UpdateUndoActions();
   if (type == ruv::kTypeGame) TreeViewObjChange(TreeViewObj->currentItem());
+  RefreshPictureTools();
   return true;
 }
 
@@ -696,6 +701,12 @@ void TForm1::WMDropFiles(const QMimeData* drop, const QPoint& position) {
     if (!target || !target->isEnabled() || !IsPaintView(target)) return;
     PopupMenuPaint->setProperty("Tag", target->property("Tag"));
     ImportPaintBitmap(path);
+  } else if (IsPictureExtension(extension)) {
+    // Other picture formats, by the same rules, as a new edit.
+    QWidget* target = childAt(position);
+    if (!target || !target->isEnabled() || !IsPaintView(target)) return;
+    PopupMenuPaint->setProperty("Tag", target->property("Tag"));
+    ImportPictureFile(path);
   }
 }
 
@@ -1011,6 +1022,7 @@ void TForm1::ImageObjMouseDown(QLabel* view) {
   KeyPaintLoad->setVisible(load);
   KeyPaintSave->setVisible(save);
   KeyPaintClear->setVisible(clear);
+  ShowPictureToolItems(load, save);
   // A menu with nothing in it would show as an empty box.
   if (load || save || clear) PopupMenuPaint->popup(QCursor::pos());
 }
