@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kGap = 4;
 constexpr int kControlLeft = AnimationPreview::kViewSide + 2 + kGap;
-constexpr int kControlWidth = 60;
+constexpr int kControlWidth = 56;
 constexpr int kControlHeight = 22;
 constexpr int kMillisecondsPerSecond = 1000;
 

@@ -186,6 +186,16 @@ void DrawWindow::Refresh(std::span<const std::uint8_t> image) {
   editor_->SetPicture(present ? shown : picture::IndexedPicture(), TargetPalette(target_),
                       TargetHasTransparency(target_));
   editor_->SetEditable(present);
+  // A new size of picture starts at the largest zoom that shows it whole.
+  const QSize size(shown.width, shown.height);
+  if (present && size != fittedSize_) {
+    fittedSize_ = size;
+    const QSize room = scroll_->viewport()->size();
+    int zoom = PixelEditor::kMaxZoom;
+    while (zoom > PixelEditor::kMinZoom && (shown.width * zoom > room.width() || shown.height * zoom > room.height()))
+      zoom /= 2;
+    editor_->SetZoom(zoom);
+  }
   swatchBar_->setEnabled(present);
   if (!present) status_->setText(QStringLiteral("Nothing to draw on"));
   onionSkin_->setEnabled(present && PreviousFrame(image, target_).has_value());

@@ -57,6 +57,7 @@ class DrawWindow final : public QMainWindow {
 
   PaintTarget target_;
   std::vector<std::uint8_t> swatchIndices_;
+  QSize fittedSize_;  // the picture size the zoom was last fitted to
   std::vector<std::uint8_t> image_;  // the record as last refreshed, for the onion skin
 
   PixelEditor* editor_ = nullptr;

@@ -24,8 +24,9 @@ namespace kelvane {
 
 namespace {
 
-// The preview sits right of the object view, in the Game page's free corner.
-constexpr int kPreviewLeft = 272;
+// The preview sits right of the object view, in the Game page's free corner,
+// apart enough not to read as one picture with it.
+constexpr int kPreviewLeft = 276;
 constexpr int kPreviewTop = 200;
 
 bool TargetFitsType(const PaintTarget& target, int recordType) {
@@ -234,8 +235,9 @@ void TForm1::KeyPaintDrawClick() {
   if (!TargetFitsType(target, doc_.RecordType)) return;
   DrawWindow* window = DrawingWindow();
   window->SetTarget(target, TargetTitle(target));
-  window->Refresh(doc_.Image);
+  // Shown first, so the zoom fits the window's real room.
   window->show();
+  window->Refresh(doc_.Image);
   window->raise();
   window->activateWindow();
 }
