@@ -468,6 +468,8 @@ bool TForm1::ChangeRecord(const std::string& name, int mergeKey,
                           const std::function<bool(std::span<std::uint8_t>)>& change) {
   const bool changed = doc_.Change(name, mergeKey, change);
   UpdateUndoActions();
+  // The Draw window and the preview follow every change, whichever command made it.
+  RefreshPictureTools();
   return changed;
 }
 
