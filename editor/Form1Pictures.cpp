@@ -110,6 +110,7 @@ void TForm1::ShowPictureToolItems(bool load, bool save) {
   KeyPaintDraw->setVisible(load);
   KeyPaintExport->setVisible(save);
   KeyPaintCopy->setVisible(save);
+  UpdatePictureMenus();  // the paint target has just changed
 }
 
 void TForm1::UpdatePictureMenus() {

@@ -10,6 +10,7 @@
 #include "GeneralErrorHandler.h"
 #include "PaintCanvas.h"
 #include "WholeFile.h"
+#include "picture/GifIndices.h"
 #include "picture/PaletteFile.h"
 
 namespace kelvane {
@@ -129,7 +130,17 @@ PictureSource LoadPictureFile(const QString& path) {
   if (size.isValid() && static_cast<qint64>(size.width()) * size.height() > kMaxPicturePixels) throw refuse();
   const QImage image = reader.read();
   if (image.isNull()) throw refuse();
-  return ImageToSource(image);
+  PictureSource source = ImageToSource(image);
+  // Qt gives a GIF's pixels as RGB; its indices are read here so that a GIF
+  // in the palette's own colours keeps them.
+  picture::GifPicture gif;
+  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                           static_cast<std::size_t>(bytes.size()));
+  if (!source.indices && picture::ReadGifIndices(data, gif) == picture::GifStatus::Ok &&
+      gif.indices.width == image.width() && gif.indices.height == image.height() &&
+      picture::KeepsPaletteIndices(gif.indices, gif.colourTable))
+    source.indices = std::move(gif.indices);
+  return source;
 }
 
 void SavePictureFile(const picture::IndexedPicture& picture, std::span<const picture::Rgb> palette,
