@@ -102,6 +102,9 @@ void PrintSummary(const Results& results) {
       {"editor/build_240_icons", "Build all 240 icons", 50},
       {"editor/import_background", "Import a 192 x 128 bitmap into the background", 50},
       {"editor/save", "Save a Game record", 50},
+      {"editor/pencil_stroke_100", "100-pixel pencil stroke with its redraws", 16},
+      {"editor/flood_fill_background", "Flood fill of the whole background", 16},
+      {"editor/zoom_16x_redraw", "Zoom change to 16x, background redrawn", 16},
   };
   for (const EditorRow& row : editorRows) {
     const Result* r = Find(results, row.name);

@@ -138,8 +138,9 @@ DrawWindow::DrawWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 }
 
 void DrawWindow::AddSharedActions(const QList<QAction*>& actions) {
-  tools_->addSeparator();
-  tools_->addActions(actions);
+  // On the window, not the tool bar: their keys work here without their long
+  // texts crowding the tools.
+  addActions(actions);
 }
 
 void DrawWindow::SetTarget(const PaintTarget& target, const QString& title) {

@@ -170,7 +170,9 @@ TEST_F(DrawTest, PencilStrokeGivesItsCellsAndIsOneUndoStep) {
     const picture::RgbCanvas shown = Shown(Find<QLabel>(c.view));
     EXPECT_EQ(shown.Get(9, 9), kelvane::TargetPalette(target)[static_cast<std::size_t>(c.colour)]);
 
-    Undo();
+    // The main window's Undo key works in the Draw window too.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(Editor(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Image(), opened);
     EXPECT_EQ(Editor()->Picture(), before);
     EXPECT_FALSE(Form().Doc().Modified);
