@@ -126,7 +126,12 @@ DrawWindow::DrawWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   status_->setObjectName(QStringLiteral("DrawStatus"));
   zoomLabel_ = new QLabel;
   zoomLabel_->setObjectName(QStringLiteral("DrawZoom"));
-  statusBar()->addWidget(status_, 1);
+  // A fixed size: the text changes with every pixel the cursor crosses, and
+  // a label that may resize would lay the whole window out again each time.
+  status_->setFixedSize(status_->fontMetrics().horizontalAdvance(QStringLiteral("x 000, y 000: colour 00 (transparent)")) +
+                            status_->fontMetrics().averageCharWidth() * 2,
+                        status_->fontMetrics().height() + 2);
+  statusBar()->addWidget(status_);
   statusBar()->addPermanentWidget(zoomLabel_);
   ShowZoom(editor_->Zoom());
 
@@ -184,8 +189,12 @@ void DrawWindow::Refresh(std::span<const std::uint8_t> image) {
   image_.assign(image.begin(), image.end());
   picture::IndexedPicture shown;
   const bool present = ReadTargetPicture(image, target_, shown) == picture::PictureStatus::Ok;
-  editor_->SetPicture(present ? shown : picture::IndexedPicture(), TargetPalette(target_),
-                      TargetHasTransparency(target_));
+  // After a stroke the record holds just what the editor shows: nothing to redraw.
+  if (!present || shown != editor_->Picture() || shownTarget_ != target_) {
+    editor_->SetPicture(present ? shown : picture::IndexedPicture(), TargetPalette(target_),
+                        TargetHasTransparency(target_));
+    shownTarget_ = target_;
+  }
   editor_->SetEditable(present);
   // A new size of picture starts at the largest zoom that shows it whole.
   const QSize size(shown.width, shown.height);

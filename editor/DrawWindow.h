@@ -56,6 +56,7 @@ class DrawWindow final : public QMainWindow {
   QString ColourName(int index) const;
 
   PaintTarget target_;
+  PaintTarget shownTarget_;  // the target whose picture the editor holds
   std::vector<std::uint8_t> swatchIndices_;
   QSize fittedSize_;  // the picture size the zoom was last fitted to
   std::vector<std::uint8_t> image_;  // the record as last refreshed, for the onion skin

@@ -281,10 +281,12 @@ class TForm1 : public QMainWindow {
   void UpdateAnimationPreview();
   void FollowTreeSelection();
   // Runs change as one edit named verb + " " + the target's noun, then
-  // shows the record in every view and marks it modified. A frame whose
+  // redraws the target's views and marks the document modified. A frame whose
   // cells do not fit gets the Load command's message box. True on Ok.
   bool ChangeTargetPicture(const std::string& verb, const kelvane::PaintTarget& target,
                            const std::function<picture::PictureStatus(std::span<std::uint8_t>)>& change);
+  // Redraws the page's view of the target (and a frame's tree icons).
+  void RedrawTargetView(const kelvane::PaintTarget& target);
   void CopyPicture(const kelvane::PaintTarget& target);
   void PastePicture(const kelvane::PaintTarget& target);
   QString TargetTitle(const kelvane::PaintTarget& target) const;

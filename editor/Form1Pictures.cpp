@@ -158,10 +158,25 @@ bool TForm1::ChangeTargetPicture(const std::string& verb, const kelvane::PaintTa
   if (status != picture::PictureStatus::Ok) return false;
   // The same pixels again change nothing and leave nothing to undo.
   if (doc_.History().UndoCount() != steps) {
-    RefreshViews();
+    RedrawTargetView(target);
     SetModified(true);
   }
   return true;
+}
+
+void TForm1::RedrawTargetView(const kelvane::PaintTarget& target) {
+  switch (target.kind) {
+    case PaintTarget::Kind::None: return;
+    case PaintTarget::Kind::Background: RedrawBackground(); return;
+    case PaintTarget::Kind::Panel: RedrawPanel(target.panel); return;
+    case PaintTarget::Kind::Frame:
+      // Every node that shows the frame works out its icon again when next drawn.
+      imageIndex_.fill(picture::kNoImageIndex);
+      selectedIndex_.fill(picture::kNoImageIndex);
+      TreeViewObj->viewport()->update();
+      TreeViewObjChange(TreeViewObj->currentItem());
+      return;
+  }
 }
 
 void TForm1::CommitDrawing() {

@@ -56,12 +56,13 @@ void PixelEditor::SetPicture(const picture::IndexedPicture& picture, std::span<c
   if (transparentZero) colours_[0] = qRgba(0, 0, 0, 0);
   shown_ = QImage(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
   UpdateColours({0, 0, picture.width, picture.height});
-  SetOnionSkin(onion_);
+  if (onion_) SetOnionSkin(std::optional<picture::IndexedPicture>(onion_));
   setFixedSize(sizeHint());
   update();
 }
 
 void PixelEditor::SetOnionSkin(const std::optional<picture::IndexedPicture>& onion) {
+  if (!onion && !onion_) return;  // nothing shown before or after: no redraw
   onion_ = onion;
   onionShown_ = QImage();
   if (onion_) {
