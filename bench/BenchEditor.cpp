@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -49,7 +50,11 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "suite_bench";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
+    auto made = std::make_unique<QApplication>(argc, argv);
+    // The mouse the drawing benchmarks press: made with the application, so
+    // Qt's list of devices outlives the application at exit.
+    QPointingDevice::primaryPointingDevice();
+    return made;
   }();
   return *app;
 }
