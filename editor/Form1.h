@@ -195,7 +195,8 @@ class TForm1 : public QMainWindow {
   void KeyExportPaletteClick();
   // Reads a picture file of any format Qt reads into the paint target's
   // picture (BMP files through the checked bitmap reader). Throws
-  // EditorError for an unreadable file, changing nothing.
+  // EditorError ("Can't read picture ..." or, for a bitmap, "Can't read
+  // bitmap ...") for an unreadable file, changing nothing.
   void ImportPictureFile(const QString& path);
   // Writes the paint target's picture as an indexed PNG or a 24-bit BMP by
   // the extension. Throws EditorError when it can't be written.
@@ -282,7 +283,8 @@ class TForm1 : public QMainWindow {
   void FollowTreeSelection();
   // Runs change as one edit named verb + " " + the target's noun, then
   // redraws the target's views and marks the document modified. A frame whose
-  // cells do not fit gets the Load command's message box. True on Ok.
+  // cells do not fit is refused with a message box ("The frame does not fit
+  // in the picture cells", caption verb), as Load refuses it. True on Ok.
   bool ChangeTargetPicture(const std::string& verb, const kelvane::PaintTarget& target,
                            const std::function<picture::PictureStatus(std::span<std::uint8_t>)>& change);
   // Redraws the page's view of the target (and a frame's tree icons).
