@@ -43,7 +43,6 @@ QIcon SwatchIcon(const picture::Rgb& colour, bool transparent) {
 
 DrawWindow::DrawWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   setObjectName(QStringLiteral("DrawWindow"));
-  setAttribute(Qt::WA_DeleteOnClose, false);
 
   editor_ = new PixelEditor;
   editor_->SetZoom(kStartZoom);
