@@ -8,14 +8,18 @@
 #include <memory>
 
 #include <QApplication>
+#include <QAction>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QMouseEvent>
+#include <QPointingDevice>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "BenchSuite.h"
+#include "DrawWindow.h"
 #include "Form1.h"
 #include "PianoRoll.h"
 #include "Prompts.h"
@@ -51,7 +55,11 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "suite_bench";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
+    auto made = std::make_unique<QApplication>(argc, argv);
+    // The mouse the drawing benchmarks press: made with the application, so
+    // Qt's list of devices outlives the application at exit.
+    QPointingDevice::primaryPointingDevice();
+    return made;
   }();
   return *app;
 }
@@ -261,6 +269,79 @@ void Save(benchmark::State& state) {
   }
 }
 
+// ---- Drawing ----------------------------------------------------------------
+
+// The opened full Game record with the Draw window shown on its background.
+std::unique_ptr<kelvane::TForm1> DrawingForm(int zoom) {
+  auto form = OpenedForm();
+  form->findChild<QMenu*>("PopupMenuPaint")->setProperty("Tag", -1);
+  form->KeyPaintDrawClick();
+  form->Drawing()->Editor()->SetZoom(zoom);
+  QApplication::processEvents();
+  return form;
+}
+
+void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+// Press, 100 pixels of pencil (each move redrawn as the event loop would),
+// release: the stroke is stored as one edit and every view follows.
+void PencilStroke(benchmark::State& state) {
+  App();
+  constexpr int kZoom = 8;
+  auto form = DrawingForm(kZoom);
+  kelvane::PixelEditor* editor = form->Drawing()->Editor();
+  int colour = 1;
+  for (auto _ : state) {
+    editor->SetColour(static_cast<std::uint8_t>(colour));
+    colour = colour % 14 + 1;
+    const auto at = [](int i) { return QPoint((10 + i) * kZoom + 2, (20 + i / 2) * kZoom + 2); };
+    Mouse(editor, QEvent::MouseButtonPress, at(0), Qt::LeftButton);
+    for (int i = 1; i < 100; ++i) {
+      Mouse(editor, QEvent::MouseMove, at(i), Qt::LeftButton);
+      QApplication::processEvents();
+    }
+    Mouse(editor, QEvent::MouseButtonRelease, at(99), Qt::NoButton);
+    QApplication::processEvents();
+  }
+}
+
+// One click of the fill tool on a background of one colour: all 24576
+// pixels change, are stored as one edit and redrawn.
+void FloodFillBackground(benchmark::State& state) {
+  App();
+  auto form = DrawingForm(4);
+  form->KeyPaintClearClick();
+  kelvane::DrawWindow* window = form->Drawing();
+  window->findChild<QAction*>("KeyDrawFill")->trigger();
+  kelvane::PixelEditor* editor = window->Editor();
+  int colour = 1;
+  for (auto _ : state) {
+    editor->SetColour(static_cast<std::uint8_t>(colour));
+    colour = colour % 13 + 1;  // never the white it starts as
+    Mouse(editor, QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton);
+    Mouse(editor, QEvent::MouseButtonRelease, QPoint(3, 3), Qt::NoButton);
+    QApplication::processEvents();
+  }
+}
+
+// The zoom goes to 16x and the part of the background in view is redrawn.
+void ZoomTo16(benchmark::State& state) {
+  App();
+  auto form = DrawingForm(8);
+  kelvane::PixelEditor* editor = form->Drawing()->Editor();
+  for (auto _ : state) {
+    state.PauseTiming();
+    editor->SetZoom(8);
+    QApplication::processEvents();
+    state.ResumeTiming();
+    editor->SetZoom(16);
+    QApplication::processEvents();
+  }
+}
+
 }  // namespace
 
 void RegisterEditor() {
@@ -274,6 +355,9 @@ void RegisterEditor() {
   benchmark::RegisterBenchmark("editor/undo_redo_clear", UndoRedoClear)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("editor/type_character", TypeCharacter)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("editor/piano_roll_edit", PianoRollEdit)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("editor/pencil_stroke_100", PencilStroke)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("editor/flood_fill_background", FloodFillBackground)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("editor/zoom_16x_redraw", ZoomTo16)->Unit(benchmark::kMillisecond);
 }
 
 void CleanupEditor() {

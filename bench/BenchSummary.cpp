@@ -133,6 +133,9 @@ void PrintSummary(const Results& results) {
       {"desktop/thumbnailer_manga", "Thumbnailer process, Manga record to PNG", 50},
       {"desktop/thumbnailer_record", "Thumbnailer process, Record to PNG", 50},
       {"desktop/check_1000_records", "kelvane --check, 1000 records", 1000},
+      {"editor/pencil_stroke_100", "100-pixel pencil stroke with its redraws", 16},
+      {"editor/flood_fill_background", "Flood fill of the whole background", 16},
+      {"editor/zoom_16x_redraw", "Zoom change to 16x, background redrawn", 16},
   };
   for (const EditorRow& row : editorRows) {
     const Result* r = Find(results, row.name);

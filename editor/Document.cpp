@@ -50,9 +50,11 @@ bool Document::Change(const std::string& name, int mergeKey,
                       const std::function<bool(std::span<std::uint8_t>)>& change) {
   if (!IsFullSize()) return false;
   const std::vector<std::uint8_t> before = Image;
-  if (!change(Image)) return false;
+  const bool changed = change(Image);
+  // Whatever the change wrote goes into the history, even when it reports
+  // failure half-way: no byte of the record changes without an undo step.
   history_.Record(name, mergeKey, before, Image);
-  return true;
+  return changed;
 }
 
 bool Document::Undo() { return IsFullSize() && history_.Undo(Image); }

@@ -49,10 +49,10 @@ class Document {
   void Save(const QString& path);
 
   // Runs change on the image as one edit named name (the Undo item reads
-  // "Undo " + name). change returns false when it changed nothing and must
-  // not be recorded. Edits with the same non-zero mergeKey merge until
-  // CloseMerge. Does nothing unless the document is full-size. True when
-  // change returned true.
+  // "Undo " + name). change returns false when it failed; whatever bytes it
+  // changed all the same are recorded, and an edit that changed no byte is
+  // not. Edits with the same non-zero mergeKey merge until CloseMerge. Does
+  // nothing unless the document is full-size. True when change returned true.
   bool Change(const std::string& name, int mergeKey, const std::function<bool(std::span<std::uint8_t>)>& change);
   void CloseMerge() { history_.CloseMerge(); }
 

@@ -35,6 +35,7 @@
 #include "OneLineMemo.h"
 #include "MusicPage.h"
 #include "PaintCanvas.h"
+#include "PictureFiles.h"
 #include "WholeFile.h"
 #include "Prompts.h"
 #include "picture/PictureRecord.h"
@@ -177,6 +178,7 @@ TForm1::TForm1(Prompts& prompts, const QStringList& arguments, QWidget* parent)
   BuildMenus();
   BuildPages();
   WireHandlers();
+  BuildPictureTools();
   UpdateCaption();
   // The client area is fixed; the window is as large as it and the menu.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -517,6 +519,8 @@ bool TForm1::ChangeRecord(const std::string& name, int mergeKey,
                           const std::function<bool(std::span<std::uint8_t>)>& change) {
   const bool changed = doc_.Change(name, mergeKey, change);
   UpdateUndoActions();
+  // The Draw window and the preview follow every change, whichever command made it.
+  RefreshPictureTools();
   return changed;
 }
 
@@ -550,6 +554,7 @@ void TForm1::RefreshViews() {
   DrawPictures(doc_.RecordType, changed);
   if (doc_.RecordType == ruv::kTypeGame && Touches(changed, ruv::kOffsetGameCells, ruv::kSlotMission.offset))
     TreeViewObjChange(TreeViewObj->currentItem());
+  RefreshPictureTools();
   refreshing_ = false;
 }
 
@@ -573,6 +578,7 @@ bool TForm1::OpenRecord(const QString& path) {
   PageControl1->hide();
   KeyFileClick();
   UpdateUndoActions();
+  RefreshPictureTools();
 
   const ruv::RecordCheckResult check = doc_.Load(path);
   if (check.verdict != ruv::RecordVerdict::Ok) {
@@ -592,6 +598,7 @@ bool TForm1::OpenRecord(const QString& path) {
   KeyFileClick();
   UpdateUndoActions();
   if (type == ruv::kTypeGame) TreeViewObjChange(TreeViewObj->currentItem());
+  RefreshPictureTools();
   return true;
 }
 
@@ -790,6 +797,12 @@ void TForm1::WMDropFiles(const QMimeData* drop, const QPoint& position) {
     if (!target || !target->isEnabled() || !IsPaintView(target)) return;
     PopupMenuPaint->setProperty("Tag", target->property("Tag"));
     ImportPaintBitmap(path);
+  } else if (IsPictureExtension(extension)) {
+    // Other picture formats, by the same rules, as a new edit.
+    QWidget* target = childAt(position);
+    if (!target || !target->isEnabled() || !IsPaintView(target)) return;
+    PopupMenuPaint->setProperty("Tag", target->property("Tag"));
+    ImportPictureFile(path);
   }
 }
 
@@ -1151,6 +1164,7 @@ void TForm1::ImageObjMouseDown(QLabel* view) {
   KeyPaintLoad->setVisible(load);
   KeyPaintSave->setVisible(save);
   KeyPaintClear->setVisible(clear);
+  ShowPictureToolItems(load, save);
   // A menu with nothing in it would show as an empty box.
   if (load || save || clear) PopupMenuPaint->popup(QCursor::pos());
 }

@@ -39,6 +39,8 @@ class QTreeWidgetItem;
 namespace kelvane {
 
 class MusicPage;
+class AnimationPreview;
+class DrawWindow;
 class ObjectTreeItem;
 class OneLineMemo;
 class Prompts;
@@ -185,6 +187,41 @@ class TForm1 : public QMainWindow {
   // while the entry is still empty.
   QIcon ImageListObjEntry(int index) const;
 
+  // ---- Drawing, picture files, clipboard, animation preview ---------------
+  // (Form1Pictures.cpp) Each acts on the paint target, like Load and Save,
+  // with a full-size Game or Manga document; every change is one undoable
+  // edit and is shown in every view.
+  // Popup "Import...": the open dialog for any picture format Qt reads,
+  // then ImportPictureFile.
+  void KeyPaintImportClick();
+  // Popup "Export...": the save dialog (PNG or BMP by the extension, PNG
+  // when none is given), then ExportPictureFile.
+  void KeyPaintExportClick();
+  // Popup "Draw...": opens the Draw window on the paint target.
+  void KeyPaintDrawClick();
+  // Edit > Copy Picture and the popup's Copy: the target's picture onto the
+  // clipboard as an indexed image with exactly the palette.
+  void KeyCopyPictureClick();
+  // Edit > Paste Picture and the popup's Paste: the clipboard's image into
+  // the target by the import rules; "The clipboard holds no picture" when
+  // it has none.
+  void KeyPastePictureClick();
+  // File > Export Palette...: the record type's palette as a GIMP (.gpl) or
+  // JASC (.pal) file.
+  void KeyExportPaletteClick();
+  // Reads a picture file of any format Qt reads into the paint target's
+  // picture (BMP files through the checked bitmap reader). Throws
+  // EditorError ("Can't read picture ..." or, for a bitmap, "Can't read
+  // bitmap ...") for an unreadable file, changing nothing.
+  void ImportPictureFile(const QString& path);
+  // Writes the paint target's picture as an indexed PNG or a 24-bit BMP by
+  // the extension. Throws EditorError when it can't be written.
+  void ExportPictureFile(const QString& path);
+  // The Draw window, or null before it was first opened.
+  DrawWindow* Drawing() const { return drawWindow_; }
+  // Stores the Draw window's picture as one edit ("Draw Background").
+  void CommitDrawing();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -259,6 +296,28 @@ class TForm1 : public QMainWindow {
   QIcon NodeIcon(int absoluteIndex);
   friend class ObjectTreeItem;
 
+  // Drawing, picture files, clipboard, animation preview (Form1Pictures.cpp).
+  void BuildPictureTools();
+  void ShowPictureToolItems(bool load, bool save);
+  void UpdatePictureMenus();
+  // Shows every picture tool as the record now is: the Draw window (hidden
+  // when its target no longer fits the document) and the animation preview.
+  void RefreshPictureTools();
+  void UpdateAnimationPreview();
+  void FollowTreeSelection();
+  // Runs change as one edit named verb + " " + the target's noun, then
+  // redraws the target's views and marks the document modified. A frame whose
+  // cells do not fit is refused with a message box ("The frame does not fit
+  // in the picture cells", caption verb), as Load refuses it. True on Ok.
+  bool ChangeTargetPicture(const std::string& verb, const kelvane::PaintTarget& target,
+                           const std::function<picture::PictureStatus(std::span<std::uint8_t>)>& change);
+  // Redraws the page's view of the target (and a frame's tree icons).
+  void RedrawTargetView(const kelvane::PaintTarget& target);
+  void CopyPicture(const kelvane::PaintTarget& target);
+  void PastePicture(const kelvane::PaintTarget& target);
+  QString TargetTitle(const kelvane::PaintTarget& target) const;
+  DrawWindow* DrawingWindow();
+
   enum class SaveAnswer { NothingToSave, Saved, Discarded, Stop };
   SaveAnswer AskSave();
 
@@ -324,6 +383,18 @@ class TForm1 : public QMainWindow {
   QAction* KeyPaintLoad = nullptr;
   QAction* KeyPaintSave = nullptr;
   QAction* KeyPaintClear = nullptr;
+
+  // Drawing, picture files, clipboard, animation preview.
+  QAction* KeyPaintImport = nullptr;
+  QAction* KeyPaintExport = nullptr;
+  QAction* KeyPaintCopy = nullptr;
+  QAction* KeyPaintPaste = nullptr;
+  QAction* KeyPaintDraw = nullptr;
+  QAction* KeyCopyPicture = nullptr;
+  QAction* KeyPastePicture = nullptr;
+  QAction* KeyExportPalette = nullptr;
+  AnimationPreview* PreviewAnimation = nullptr;
+  DrawWindow* drawWindow_ = nullptr;
 };
 
 }  // namespace kelvane

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "BmpWriter.h"
+#include "GifWriter.h"
 #include "TestRecords.h"
 #include "picture/PictureRecord.h"
 #include "ruv/RecordFormat.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   for (const char* d : {"fuzz_lz", "fuzz_record_check", "fuzz_pack_scan", "fuzz_pack_image", "fuzz_mml",
-                        "fuzz_bitmap_check", "fuzz_music", "fuzz_music_render", "fuzz_thumbnail"})
+                        "fuzz_bitmap_check", "fuzz_music", "fuzz_music_render", "fuzz_thumbnail", "fuzz_gif_indices"})
     fs::create_directories(root / d);
 
   const fs::path lz = root / "fuzz_lz";
@@ -163,5 +164,16 @@ int main(int argc, char** argv) {
   Write(thumb / "manga", manga);
   Write(thumb / "record", Record(ruv::kTypeRecord));
   Write(thumb / "compressed-game", Compressed(game));
+
+  // GIFs of 2, 16 and 256 colours, one with a transparent index.
+  for (const int colours : {2, 16, 256}) {
+    editor_test::GifShape gif;
+    gif.width = 24;
+    gif.height = 10;
+    for (int k = 0; k < colours; ++k) gif.palette.push_back(static_cast<std::uint32_t>(k) * 0x010203);
+    gif.transparentIndex = colours == 16 ? std::optional<int>(0) : std::nullopt;
+    gif.pixel = [colours](int x, int y) { return (x * 3 + y * 5) % colours; };
+    Write(root / "fuzz_gif_indices" / ("colours" + std::to_string(colours)), editor_test::EncodeGif(gif));
+  }
   return 0;
 }

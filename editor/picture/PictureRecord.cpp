@@ -175,4 +175,68 @@ PictureStatus ImportFrame(std::span<std::uint8_t> image, int imageIndex, const R
   return PictureStatus::Ok;
 }
 
+// ---- Indices -------------------------------------------------------------
+
+PictureStatus ReadBackgroundIndices(std::span<const std::uint8_t> image, IndexedPicture& picture) {
+  const PictureStatus s = CheckImage(image, ruv::kTypeGame);
+  if (s != PictureStatus::Ok) return s;
+  if (image[ruv::kOffsetGameBackgroundBlank] != 0) {
+    picture = IndexedPicture(kBackgroundWidth, kBackgroundHeight, kIndexWhite);
+    return PictureStatus::Ok;
+  }
+  DecodeTiles4(picture, kBackgroundWidth, kBackgroundHeight,
+               image.subspan(ruv::kOffsetGameBackground, ruv::kGameBackgroundSize));
+  return PictureStatus::Ok;
+}
+
+PictureStatus StoreBackgroundIndices(std::span<std::uint8_t> image, const IndexedPicture& picture) {
+  const PictureStatus s = CheckWritable(image, ruv::kTypeGame);
+  if (s != PictureStatus::Ok) return s;
+  EncodeTiles4(image.subspan(ruv::kOffsetGameBackground, ruv::kGameBackgroundSize),
+               ResizeTopLeft(picture, kBackgroundWidth, kBackgroundHeight, kIndexWhite), kBackgroundWidth,
+               kBackgroundHeight);
+  image[ruv::kOffsetGameBackgroundBlank] = 0;
+  return PictureStatus::Ok;
+}
+
+PictureStatus ReadPanelIndices(std::span<const std::uint8_t> image, int panel, IndexedPicture& picture) {
+  const PictureStatus s = CheckImage(image, ruv::kTypeManga);
+  if (s != PictureStatus::Ok) return s;
+  if (!ValidPanel(panel)) return PictureStatus::NoSuchPicture;
+  if (image[ruv::kOffsetMangaPanelFlags + static_cast<std::size_t>(panel)] == 0) {
+    picture = IndexedPicture(kPanelWidth, kPanelHeight, kPanelWhite);
+    return PictureStatus::Ok;
+  }
+  DecodeTiles1(picture, kPanelWidth, kPanelHeight, image.subspan(PanelOffset(panel), ruv::kMangaPanelSize));
+  return PictureStatus::Ok;
+}
+
+PictureStatus StorePanelIndices(std::span<std::uint8_t> image, int panel, const IndexedPicture& picture) {
+  const PictureStatus s = CheckWritable(image, ruv::kTypeManga);
+  if (s != PictureStatus::Ok) return s;
+  if (!ValidPanel(panel)) return PictureStatus::NoSuchPicture;
+  EncodeTiles1(image.subspan(PanelOffset(panel), ruv::kMangaPanelSize),
+               ResizeTopLeft(picture, kPanelWidth, kPanelHeight, kPanelWhite), kPanelWidth, kPanelHeight);
+  image[ruv::kOffsetMangaPanelFlags + static_cast<std::size_t>(panel)] = 1;
+  return PictureStatus::Ok;
+}
+
+PictureStatus ReadFrameIndices(std::span<const std::uint8_t> image, int imageIndex, IndexedPicture& picture) {
+  const FrameInfo frame = LookupFrame(image, imageIndex);
+  if (frame.status != PictureStatus::Ok) return frame.status;
+  DecodeTiles4(picture, frame.side, frame.side, FrameTiles(image, frame));
+  return PictureStatus::Ok;
+}
+
+PictureStatus StoreFrameIndices(std::span<std::uint8_t> image, int imageIndex, const IndexedPicture& picture) {
+  const PictureStatus s = CheckWritable(image, ruv::kTypeGame);
+  if (s != PictureStatus::Ok) return s;
+  const FrameInfo frame = LookupFrame(image, imageIndex);
+  if (frame.status != PictureStatus::Ok) return frame.status;
+  if (!FrameCellsFit(frame.startCell, frame.side)) return PictureStatus::FrameDoesNotFit;
+  EncodeTiles4(image.subspan(CellOffset(frame.startCell), Tiles4Size(frame.side, frame.side)),
+               ResizeTopLeft(picture, frame.side, frame.side, kIndexWhite), frame.side, frame.side);
+  return PictureStatus::Ok;
+}
+
 }  // namespace picture

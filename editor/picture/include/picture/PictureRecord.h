@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "picture/IndexedPicture.h"
 #include "picture/PictureCodec.h"
 #include "ruv/GameLayout.h"
 #include "ruv/RecordFormat.h"
@@ -134,5 +135,25 @@ PictureStatus ImportPanel(std::span<std::uint8_t> image, int panel, const RgbCan
 // Frame named by imageIndex: nearest indices 0..14 into its cells. Refuses a
 // frame that does not exist or whose cells do not fit (FrameDoesNotFit).
 PictureStatus ImportFrame(std::span<std::uint8_t> image, int imageIndex, const RgbCanvas& bitmap);
+
+// ---- Indices -------------------------------------------------------------
+// The pictures as palette indices, for drawing and for files whose colours
+// are exactly the palette's. Reading gives what the view shows (a blank
+// background or a panel without its flag reads as all white); storing takes
+// a picture of any size, cut or extended at the top-left corner with white,
+// and changes the image only when the result is Ok.
+
+// Background: indices as they are (0..15), blank flag 0.
+PictureStatus ReadBackgroundIndices(std::span<const std::uint8_t> image, IndexedPicture& picture);
+PictureStatus StoreBackgroundIndices(std::span<std::uint8_t> image, const IndexedPicture& picture);
+
+// Manga panel k (0..3): kPanelBlack and kPanelWhite; storing sets its flag.
+PictureStatus ReadPanelIndices(std::span<const std::uint8_t> image, int panel, IndexedPicture& picture);
+PictureStatus StorePanelIndices(std::span<std::uint8_t> image, int panel, const IndexedPicture& picture);
+
+// The S x S frame named by imageIndex. Reading treats missing cells as
+// RenderFramePicture does; storing refuses a frame whose cells do not fit.
+PictureStatus ReadFrameIndices(std::span<const std::uint8_t> image, int imageIndex, IndexedPicture& picture);
+PictureStatus StoreFrameIndices(std::span<std::uint8_t> image, int imageIndex, const IndexedPicture& picture);
 
 }  // namespace picture
