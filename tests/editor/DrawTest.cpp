@@ -206,13 +206,13 @@ TEST_F(DrawTest, ShapeToolsDrawTheirShapeOnceTheStrokeEnds) {
     form_.reset();
     OpenImage(GameWithFrames());
     OpenDraw("ImageBack");
-    const picture::IndexedPicture before = Stored({kelvane::PaintTarget::Kind::Background});
+    const picture::IndexedPicture before = Stored({kelvane::PaintTarget::Kind::Background, {}, 0});
     PickTool(c.tool);
     PickColour(11);
     Stroke(c.path);
     picture::IndexedPicture expected = before;
     c.expected(expected);
-    EXPECT_EQ(Stored({kelvane::PaintTarget::Kind::Background}), expected);
+    EXPECT_EQ(Stored({kelvane::PaintTarget::Kind::Background, {}, 0}), expected);
     EXPECT_EQ(Steps(), 1u);
   }
 }
@@ -412,7 +412,7 @@ TEST_F(DrawTest, EveryStrokeAndClearIsInTheHistory) {
     Undo();
     ASSERT_EQ(Image(), states[i - 1]) << "step " << i;
   }
-  EXPECT_EQ(Editor()->Picture(), Stored({kelvane::PaintTarget::Kind::Background}));
+  EXPECT_EQ(Editor()->Picture(), Stored({kelvane::PaintTarget::Kind::Background, {}, 0}));
   EXPECT_FALSE(Find<QAction>("KeyUndo")->isEnabled());
   EXPECT_FALSE(Form().Doc().Modified);
 }

@@ -274,7 +274,9 @@ TEST(RecordIndices, StoredPixelsReadBackAndOnlyThePictureChanges) {
     EXPECT_EQ(read, pixels);
     EXPECT_EQ(image[c.flag], c.flagValue);
     for (std::size_t i = 0; i < image.size(); ++i)
-      if ((i < c.offset || i >= c.offset + c.size) && i != c.flag) ASSERT_EQ(image[i], before[i]) << i;
+      if ((i < c.offset || i >= c.offset + c.size) && i != c.flag) {
+        ASSERT_EQ(image[i], before[i]) << i;
+      }
     // Locked: refused, nothing written.
     ruv::Bytes locked = before;
     locked[ruv::kOffsetLock] = 1;
@@ -314,7 +316,9 @@ TEST(RecordIndices, FrameStoreWritesOnlyItsCellsAndRefusesOneThatDoesNotFit) {
   ASSERT_EQ(picture::ReadFrameIndices(image, imageIndex, read), picture::PictureStatus::Ok);
   EXPECT_EQ(read, pixels);
   for (std::size_t i = 0; i < image.size(); ++i)
-    if (i < picture::CellOffset(10) || i >= picture::CellOffset(14)) ASSERT_EQ(image[i], before[i]) << i;
+    if (i < picture::CellOffset(10) || i >= picture::CellOffset(14)) {
+      ASSERT_EQ(image[i], before[i]) << i;
+    }
 
   image[anim + picture::kAnimationStartCells + 1] = 254;  // cells 254..257
   const ruv::Bytes tooFar = image;
