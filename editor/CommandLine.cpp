@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <cctype>
 #include <string_view>
 
 #include "music/Export.h"
@@ -20,6 +21,7 @@ constexpr const char* kHelp =
     "Usage: kelvane [RECORD.ruv]\n"
     "       kelvane --check [--json] FILE...\n"
     "       kelvane --export OUT.wav|OUT.mid|OUT.mml RECORD.ruv\n"
+    "       kelvane --export OUT.png|OUT.bmp GAME-OR-MANGA.ruv\n"
     "       kelvane --help | --version\n"
     "\n"
     "Edits the texts and pictures of Tinkerloom record files (.ruv).\n"
@@ -31,27 +33,46 @@ constexpr const char* kHelp =
     "  --json            with --check: print a JSON array of\n"
     "                    {path, ok, type, title, message} instead\n"
     "  --export OUT RECORD.ruv\n"
-    "                    check the record as the editor opens it and write its\n"
-    "                    music to OUT: WAV audio, a Standard MIDI file or an MML\n"
-    "                    score, by OUT's extension; nothing is written on failure\n"
+    "                    check the record as the editor opens it and write, by\n"
+    "                    OUT's extension, a Record's music (WAV audio, a Standard\n"
+    "                    MIDI file, an MML score) or a Game's background or a\n"
+    "                    Manga's four panels 2 x 2 (PNG, BMP); nothing is written\n"
+    "                    on failure\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n";
 
 using Args = std::span<const std::string>;
 
-int RunHelp(Args, std::ostream& out, std::ostream&) {
-  out << kHelp;
+// The command's context besides its arguments.
+struct Context {
+  std::ostream& out;
+  std::ostream& err;
+  const PictureExporter& exportPicture;
+};
+
+bool IsPicturePath(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string extension = path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".png" || extension == ".bmp";
+}
+
+int RunHelp(Args, const Context& c) {
+  c.out << kHelp;
   return kExitOk;
 }
 
-int RunVersion(Args, std::ostream& out, std::ostream&) {
-  out << "kelvane " KELVANE_VERSION "\n";
+int RunVersion(Args, const Context& c) {
+  c.out << "kelvane " KELVANE_VERSION "\n";
   return kExitOk;
 }
 
 // --check and --json in any order, then the files; "--" ends the options so
 // a file whose name starts with "-" can be checked.
-int RunCheck(Args args, std::ostream& out, std::ostream& err) {
+int RunCheck(Args args, const Context& c) {
+  std::ostream& out = c.out;
+  std::ostream& err = c.err;
   bool json = false;
   bool check = false;
   bool optionsDone = false;
@@ -95,16 +116,18 @@ int RunCheck(Args args, std::ostream& out, std::ostream& err) {
 
 // --export OUT RECORD: the record is read and checked as the window opens
 // it, with the same messages, on standard error.
-int RunExport(Args args, std::ostream&, std::ostream& err) {
+int RunExport(Args args, const Context& c) {
+  std::ostream& err = c.err;
   if (args.size() != 3) {
     err << "kelvane: --export needs an output file and a record (see kelvane --help)\n";
     return kExitUsage;
   }
   const std::string& outPath = args[1];
   const std::string& recordPath = args[2];
-  const music::ExportFormat format = music::ExportFormatOf(outPath);
-  if (format == music::ExportFormat::Unknown) {
-    err << "kelvane: can't export to '" << outPath << "': the name must end in .wav, .mid or .mml\n";
+  const bool picture = IsPicturePath(outPath) && c.exportPicture;
+  if (!picture && music::ExportFormatOf(outPath) == music::ExportFormat::Unknown) {
+    err << "kelvane: can't export to '" << outPath
+        << "': the name must end in .wav, .mid, .mml, .png or .bmp\n";
     return kExitUsage;
   }
   const ruv::FileCheck check = ruv::CheckRecordFile(recordPath);
@@ -117,6 +140,18 @@ int RunExport(Args args, std::ostream&, std::ostream& err) {
   if (ruv::CheckRecord(image).verdict != ruv::RecordVerdict::Ok) {
     err << recordPath << ": the file changed while it was read\n";
     return kExitRefused;
+  }
+  if (picture) {
+    if (check.type == ruv::kTypeRecord) {
+      err << recordPath << ": a Record has no picture to export\n";
+      return kExitRefused;
+    }
+    const std::string message = c.exportPicture(image, outPath);
+    if (!message.empty()) {
+      err << message << '\n';
+      return kExitRefused;
+    }
+    return kExitOk;
   }
   if (check.type != ruv::kTypeRecord) {
     err << recordPath << ": a " << ruv::TypeName(check.type) << " has no music to export\n";
@@ -141,7 +176,7 @@ int RunExport(Args args, std::ostream&, std::ostream& err) {
 
 struct Command {
   std::string_view option;  // the first argument that selects the command
-  int (*run)(Args args, std::ostream& out, std::ostream& err);  // gets every argument
+  int (*run)(Args args, const Context& context);  // gets every argument
 };
 
 constexpr Command kCommands[] = {
@@ -161,10 +196,11 @@ std::vector<std::string> ArgumentList(int argc, char** argv) {
 }
 
 std::optional<int> RunHeadlessCommand(std::span<const std::string> args, std::ostream& out,
-                                      std::ostream& err) {
+                                      std::ostream& err, const PictureExporter& exportPicture) {
   if (args.empty()) return std::nullopt;
+  const Context context{out, err, exportPicture};
   for (const Command& c : kCommands)
-    if (args.front() == c.option) return c.run(args, out, err);
+    if (args.front() == c.option) return c.run(args, context);
   return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 // without a display. Free of Qt; main only passes argv and its console streams.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -19,7 +21,14 @@ std::vector<std::string> ArgumentList(int argc, char** argv);
 // success, 1 when a checked file is refused, 2 for a command line it can't
 // use. Returns nullopt for every other command line (none, a record file,
 // toolkit options): the caller opens the window exactly as before.
+// Writes the picture of a record (its file's bytes) to a .png or .bmp path:
+// "" on success, else the text for the user. The program hands it in, as the
+// image writers live in the toolkit.
+using PictureExporter = std::function<std::string(std::span<const std::uint8_t> record, const std::string& outPath)>;
+
+// exportPicture serves --export to .png and .bmp; without it those are
+// refused as a command line this build can't use.
 std::optional<int> RunHeadlessCommand(std::span<const std::string> args, std::ostream& out,
-                                      std::ostream& err);
+                                      std::ostream& err, const PictureExporter& exportPicture = {});
 
 }  // namespace kelvane

@@ -7,9 +7,15 @@
 #include "CommandLine.h"
 #include "Form1.h"
 #include "Prompts.h"
+#include "RecordPictureExport.h"
 
 int main(int argc, char* argv[]) {
-  if (const auto status = kelvane::RunHeadlessCommand(kelvane::ArgumentList(argc, argv), std::cout, std::cerr))
+  const auto exportPicture = [](std::span<const std::uint8_t> record, const std::string& outPath) {
+    const kelvane::RecordPictureResult result = kelvane::ExportRecordPicture(record, QString::fromStdString(outPath));
+    return result.status == kelvane::RecordPictureStatus::Ok ? std::string() : result.message.toStdString();
+  };
+  if (const auto status =
+          kelvane::RunHeadlessCommand(kelvane::ArgumentList(argc, argv), std::cout, std::cerr, exportPicture))
     return *status;
 
   QApplication app(argc, argv);

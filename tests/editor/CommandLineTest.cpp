@@ -173,7 +173,11 @@ TEST(KelvaneProgram, ExportsTheMusicOfARecordWithoutADisplay) {
       {"Missing", "--export m.mid missing.ruv", 1, "", "",
        "missing.ruv: Can't read the file: No such file or directory\n"},
       {"UnknownFormat", "--export out.ogg song.ruv", 2, "", "",
-       "kelvane: can't export to 'out.ogg': the name must end in .wav, .mid or .mml\n"},
+       "kelvane: can't export to 'out.ogg': the name must end in .wav, .mid, .mml, .png or .bmp\n"},
+      {"GamePicture", "--export game.png game.ruv", 0, "game.png", "\x89PNG", ""},
+      {"GameBitmap", "--export game.bmp game.ruv", 0, "game.bmp", "BM", ""},
+      {"RecordPicture", "--export song.png song.ruv", 1, "", "", "song.ruv: a Record has no picture to export\n"},
+      {"BrokenPicture", "--export broken.png broken.ruv", 1, "", "", "broken.ruv: The file is broken (CRC)\n"},
       {"NoRecord", "--export out.mid", 2, "", "",
        "kelvane: --export needs an output file and a record (see kelvane --help)\n"},
   };
@@ -190,7 +194,7 @@ TEST(KelvaneProgram, ExportsTheMusicOfARecordWithoutADisplay) {
       EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::string(c.magic).size())), c.magic);
     }
   }
-  for (const char* never : {"game.wav", "broken.mid", "m.mid", "out.ogg"}) EXPECT_FALSE(std::filesystem::exists(dir / never)) << never;
+  for (const char* never : {"game.wav", "broken.mid", "m.mid", "out.ogg", "song.png", "broken.png"}) EXPECT_FALSE(std::filesystem::exists(dir / never)) << never;
 
   // The score compiles back to the same music.
   ASSERT_EQ(RunCommand("'" + ProgramPath("tonarcs") + "' out.mml again.ruv", dir.path()).status, 0);
