@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto compiled = std::make_unique<mml::Score>();
   if (mml::ReadScore(reader, *compiled) != mml::MmlStatus::Ok) std::abort();
   const ruv::Bytes back = mml::BuildMusicRecord(*compiled, "fuzz.mml");
-  if (warnings.empty() && !std::equal(back.begin() + ruv::kHeaderSize, back.end(), image.begin() + ruv::kHeaderSize))
+  if (warnings.empty() && !SameBytes(std::span(back).subspan(ruv::kHeaderSize), std::span(image).subspan(ruv::kHeaderSize)))
     std::abort();
 
   return 0;

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   player.SeekUnit(size > 0 ? data[0] * 3 : 0);
   std::vector<std::int16_t> block(512 * static_cast<std::size_t>(options.channels));
   const std::size_t frames = player.Render(block);
-  for (std::size_t i = 0; i < frames * static_cast<std::size_t>(options.channels); ++i)
-    if (std::abs(static_cast<int>(block[i])) > music::kMaxSampleMagnitude) std::abort();
+  if (!AllBelow(std::span(block).first(frames * static_cast<std::size_t>(options.channels)), music::kMaxSampleMagnitude))
+    std::abort();
   return 0;
 }
