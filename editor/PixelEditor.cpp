@@ -54,7 +54,9 @@ void PixelEditor::SetPicture(const picture::IndexedPicture& picture, std::span<c
   colours_.assign(256, qRgba(0, 0, 0, 255));
   for (std::size_t k = 0; k < palette.size(); ++k) colours_[k] = Premultiplied(palette[k], 255);
   if (transparentZero) colours_[0] = qRgba(0, 0, 0, 0);
-  shown_ = QImage(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
+  // An opaque picture is copied when zoomed, not blended: several times faster.
+  shown_ = QImage(picture.width, picture.height,
+                  transparentZero ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   UpdateColours({0, 0, picture.width, picture.height});
   if (onion_) SetOnionSkin(std::optional<picture::IndexedPicture>(onion_));
   setFixedSize(sizeHint());
