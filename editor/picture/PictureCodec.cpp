@@ -1,5 +1,7 @@
 #include "picture/PictureCodec.h"
 
+#include "picture/IndexedPicture.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -111,36 +113,30 @@ TileStatus DrawTiles1(RgbCanvas& canvas, int width, int height, std::span<const 
   return TileStatus::Ok;
 }
 
+// Import is the colour rule, then the same tile encoder that drawing uses, so
+// the same pixels always give the same bytes.
 TileStatus ReadTiles4(std::span<std::uint8_t> output, const RgbCanvas& canvas, int width, int height,
                       bool allowZero) {
   if (!ValidTileSize(width, height)) return TileStatus::BadDimensions;
   if (!CanvasHolds(canvas, width, height)) return TileStatus::CanvasTooSmall;
   if (output.size() < Tiles4Size(width, height)) return TileStatus::BufferTooSmall;
-  for (int y = 0; y < height; ++y) {
-    // Pairs of pixels so that each byte is written whole, low nibble first.
-    for (int x = 0; x < width; x += 2) {
-      const Rgb left = canvas.Get(x, y);
-      const Rgb right = canvas.Get(x + 1, y);
-      const std::uint8_t lo = NearestPaletteIndex(left.r, left.g, left.b, allowZero);
-      const std::uint8_t hi = NearestPaletteIndex(right.r, right.g, right.b, allowZero);
-      output[Tiles4ByteOffset(width, x, y)] = static_cast<std::uint8_t>(lo | hi << 4);
+  IndexedPicture indices(width, height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = canvas.Get(x, y);
+      indices.Set(x, y, NearestPaletteIndex(c.r, c.g, c.b, allowZero));
     }
-  }
-  return TileStatus::Ok;
+  return EncodeTiles4(output, indices, width, height);
 }
 
 TileStatus ReadTiles1(std::span<std::uint8_t> output, const RgbCanvas& canvas, int width, int height) {
   if (!ValidTileSize(width, height)) return TileStatus::BadDimensions;
   if (!CanvasHolds(canvas, width, height)) return TileStatus::CanvasTooSmall;
   if (output.size() < Tiles1Size(width, height)) return TileStatus::BufferTooSmall;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; x += 8) {
-      std::uint8_t byte = 0;
-      for (int i = 0; i < 8; ++i) byte = static_cast<std::uint8_t>(byte << 1 | IsDarkPixel(canvas.Get(x + i, y)));
-      output[Tiles1ByteOffset(width, x, y)] = byte;
-    }
-  }
-  return TileStatus::Ok;
+  IndexedPicture indices(width, height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) indices.Set(x, y, IsDarkPixel(canvas.Get(x, y)) ? 1 : 0);
+  return EncodeTiles1(output, indices, width, height);
 }
 
 // ---- Whole-canvas operations ---------------------------------------------
