@@ -7,14 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ruv::Bytes image(data, data + size);
-  // No check reads past the type's size, so a compressed body that declares
-  // more is held to the type's body size: the verdict is the same, the bytes
-  // behind it are never looked at. An unknown type is refused before
-  // expansion and keeps its stream as it is.
-  if (image.size() > ruv::kHeaderSize && ruv::ReadU32(image, ruv::kOffsetStoredLength) != 0 &&
-      ruv::IsKnownType(image[ruv::kOffsetType]))
-    fuzz_support::CapDeclaredSize(std::span(image).subspan(ruv::kHeaderSize),
-                                  ruv::TypeSize(image[ruv::kOffsetType]) - ruv::kHeaderSize);
+  fuzz_support::CapRecordBody(image);
   const ruv::RecordCheckResult result = ruv::CheckRecord(image);
   if (result.verdict == ruv::RecordVerdict::Ok) {
     if (!ruv::IsKnownType(result.type) || image.size() < ruv::TypeSize(result.type)) std::abort();

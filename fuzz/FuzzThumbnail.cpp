@@ -23,13 +23,7 @@ void ExpectCanvas(const picture::RgbCanvas& c, int width, int height) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ruv::Bytes file(data, data + size);
-  // The pictures read nothing past the type's size, so a compressed body
-  // that declares more is held to the type's body size (as fuzz_record_check
-  // does): the same picture, without megabytes to allocate per input.
-  if (file.size() > ruv::kHeaderSize && ruv::ReadU32(file, ruv::kOffsetStoredLength) != 0 &&
-      ruv::IsKnownType(file[ruv::kOffsetType]))
-    fuzz_support::CapDeclaredSize(std::span(file).subspan(ruv::kHeaderSize),
-                                  ruv::TypeSize(file[ruv::kOffsetType]) - ruv::kHeaderSize);
+  fuzz_support::CapRecordBody(file);
   const picture::RecordPicture p = picture::RenderRecordPicture(file);
   if (p.verdict != ruv::RecordVerdict::Ok) {
     ExpectCanvas(p.canvas, 0, 0);

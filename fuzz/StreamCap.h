@@ -9,6 +9,7 @@
 #include <span>
 
 #include "ruv/Lz.h"
+#include "ruv/RecordFormat.h"
 
 namespace fuzz_support {
 
@@ -21,6 +22,17 @@ inline void CapDeclaredSize(std::span<std::uint8_t> stream, std::uint32_t cap) {
   stream[1] = static_cast<std::uint8_t>(cap);
   stream[2] = static_cast<std::uint8_t>(cap >> 8);
   stream[3] = static_cast<std::uint8_t>(cap >> 16);
+}
+
+// A record file whose body is stored compressed: no check or picture reads
+// past the type's size, so a body that declares more is held to the type's
+// body size. The outcome is the same; the megabytes behind it are never
+// allocated. An unknown type is refused before expansion and keeps its stream.
+inline void CapRecordBody(ruv::Bytes& image) {
+  if (image.size() > ruv::kHeaderSize && ruv::ReadU32(image, ruv::kOffsetStoredLength) != 0 &&
+      ruv::IsKnownType(image[ruv::kOffsetType]))
+    CapDeclaredSize(std::span(image).subspan(ruv::kHeaderSize),
+                    static_cast<std::uint32_t>(ruv::TypeSize(image[ruv::kOffsetType]) - ruv::kHeaderSize));
 }
 
 }  // namespace fuzz_support
