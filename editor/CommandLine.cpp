@@ -130,15 +130,10 @@ int RunExport(Args args, const Context& c) {
         << "': the name must end in .wav, .mid, .mml, .png or .bmp\n";
     return kExitUsage;
   }
-  const ruv::FileCheck check = ruv::CheckRecordFile(recordPath);
+  ruv::Bytes image;
+  const ruv::FileCheck check = ruv::CheckRecordFile(recordPath, image);
   if (!check.ok) {
     err << recordPath << ": " << check.message << '\n';
-    return kExitRefused;
-  }
-  ruv::Bytes image;
-  ruv::ReadRecordFile(recordPath, image);
-  if (ruv::CheckRecord(image).verdict != ruv::RecordVerdict::Ok) {
-    err << recordPath << ": the file changed while it was read\n";
     return kExitRefused;
   }
   if (picture) {

@@ -1,22 +1,23 @@
 #include "WholeFile.h"
 
+#include <cstring>
+
 #include <QFile>
 #include <QSaveFile>
 
 #include "GeneralErrorHandler.h"
+#include "ruv/CheckReport.h"
 
 namespace kelvane {
 
 ruv::Bytes ReadWholeFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EditorError(QStringLiteral("Can't read \"%1\": %2").arg(path, file.errorString()));
-  if (file.size() > kMaxRecordFileSize)
+  ruv::Bytes bytes;
+  const ruv::FileReadResult read = ruv::ReadRecordFile(QFile::encodeName(path).toStdString(), bytes);
+  if (read.status == ruv::FileReadStatus::TooLarge)
     throw EditorError(QStringLiteral("Can't read \"%1\": too large for a record file").arg(path));
-  const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EditorError(QStringLiteral("Can't read \"%1\": %2").arg(path, file.errorString()));
-  return ruv::Bytes(data.begin(), data.end());
+  if (read.status != ruv::FileReadStatus::Ok)
+    throw EditorError(QStringLiteral("Can't read \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(read.error))));
+  return bytes;
 }
 
 void WriteWholeFile(const QString& path, QByteArrayView bytes) {

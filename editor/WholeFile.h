@@ -6,18 +6,14 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include "ruv/CheckReport.h"
 #include "ruv/RecordFormat.h"
 
 namespace kelvane {
 
-// No record comes near this; a larger file is refused before it is read, so
-// a stray disk image dropped on the window can't exhaust memory. The same
-// cap as kelvane --check and the thumbnailer.
-inline constexpr qint64 kMaxRecordFileSize = static_cast<qint64>(ruv::kMaxRecordFileSize);
-
-// The whole file at path. Throws EditorError ("Can't read "path": reason")
-// when it can't be read or is larger than kMaxRecordFileSize.
+// The whole file at path, read as kelvane --check and the thumbnailer read it
+// (ruv::ReadRecordFile: at most ruv::kMaxRecordFileSize bytes, so a stray
+// disk image dropped on the window can't exhaust memory). Throws EditorError
+// ("Can't read "path": reason") when it can't be read or is larger.
 ruv::Bytes ReadWholeFile(const QString& path);
 
 // Writes bytes as the whole content of path, creating or replacing it.

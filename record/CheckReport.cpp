@@ -62,9 +62,13 @@ FileReadResult ReadRecordFile(const std::string& path, Bytes& bytes) {
 }
 
 FileCheck CheckRecordFile(const std::string& path) {
+  Bytes image;
+  return CheckRecordFile(path, image);
+}
+
+FileCheck CheckRecordFile(const std::string& path, Bytes& image) {
   FileCheck check;
   check.path = path;
-  Bytes image;
   if (const FileReadResult read = ReadRecordFile(path, image); read.status != FileReadStatus::Ok) {
     check.message = ReadErrorText(read);
     return check;

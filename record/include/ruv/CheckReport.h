@@ -49,6 +49,10 @@ struct FileCheck {
 // Never throws for a bad or unreadable file; message then says why.
 FileCheck CheckRecordFile(const std::string& path);
 
+// The same, leaving in image the file as the checks left it (expanded when
+// its body was stored compressed), for a caller that goes on to use it.
+FileCheck CheckRecordFile(const std::string& path, Bytes& image);
+
 // One line without its line end: `path: ok Game "title"` or `path: message`.
 // The title is quoted with JSON escapes, so control characters and bytes
 // that are not UTF-8 can't garble a terminal.
