@@ -120,13 +120,10 @@ QString MusicExportError(music::ExportStatus status, const QString& path) {
     case music::ExportStatus::TooShort:
     case music::ExportStatus::NotRecordType:
       return QStringLiteral("Can't export \"%1\": the document is not a Record").arg(path);
-    case music::ExportStatus::CantCreate:
-    case music::ExportStatus::CantWrite:
-    case music::ExportStatus::CantReplace:
-    case music::ExportStatus::Ok:
+    default:
       break;
   }
-  return QStringLiteral("Can't write \"%1\"").arg(path);
+  return QStringLiteral("Can't export \"%1\"").arg(path);
 }
 
 // Whether any of the byte spans [offset, offset + size) meets [begin, end).
@@ -765,8 +762,12 @@ void TForm1::KeyExportMusicClick() {
   if (!name) return;
   const QString path = WithDefaultExtension(*name, QStringLiteral("wav"));
   std::vector<music::MusicWarning> warnings;
-  const music::ExportStatus status = music::ExportRecordMusic(doc_.Image, path.toStdString(), warnings);
+  music::ExportStatus status = music::ExportStatus::Ok;
+  const ruv::Bytes bytes =
+      music::ExportRecordBytes(doc_.Image, music::ExportFormatOf(path.toStdString()), warnings, status);
   if (status != music::ExportStatus::Ok) throw EditorError(MusicExportError(status, path));
+  // The editor's one writer, as saves and pictures: a failure names its reason.
+  WriteWholeFile(path, QByteArrayView(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
   if (warnings.empty()) return;
   QString text = QStringLiteral("Exported, but:");
   for (const music::MusicWarning warning : warnings)

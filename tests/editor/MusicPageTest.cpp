@@ -203,6 +203,17 @@ TEST_F(MusicPageTest, ExportWritesTheChosenFormat) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / "upper.mml"));
 }
 
+TEST_F(MusicPageTest, ExportThatCantBeWrittenSaysWhyAndChangesNothing) {
+  OpenSong();
+  const auto target = dir_ / "no-such-folder" / "out.mid";
+  prompts_.saveNames.push_back(Q(target));
+  Find<QAction>("KeyExportMusic")->trigger();
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_TRUE(prompts_.boxes[0].text.startsWith(U("Can't write \"") + Q(target) + U("\": ")));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_FALSE(Form().Doc().Modified);
+}
+
 TEST_F(MusicPageTest, PlayWithoutAnAudioOutputSaysSo) {
   if (!QMediaDevices::defaultAudioOutput().isNull()) GTEST_SKIP() << "this machine has an audio output";
   OpenSong();
