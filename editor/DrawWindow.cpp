@@ -11,7 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "TargetPicture.h"
+#include "editing/TargetPicture.h"
 
 namespace kelvane {
 

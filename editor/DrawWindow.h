@@ -11,7 +11,7 @@
 
 #include <QMainWindow>
 
-#include "PaintTarget.h"
+#include "editing/PaintTarget.h"
 #include "PixelEditor.h"
 
 class QAction;

@@ -33,8 +33,8 @@ QIcon Swatch(const QColor& colour) {
 
 }  // namespace
 
-MusicPage::MusicPage(std::function<void(const QString&)> report, QWidget* parent)
-    : QWidget(parent), report_(std::move(report)) {
+MusicPage::MusicPage(EditingCore& core, std::function<void(const QString&)> report, QWidget* parent)
+    : QWidget(parent), core_(core), report_(std::move(report)) {
   setObjectName(QStringLiteral("MusicPage"));
   // Captions take the width of their text; each control follows its caption.
   const auto caption = [this](const char* text, int x, int y) {
@@ -126,6 +126,7 @@ MusicPage::MusicPage(std::function<void(const QString&)> report, QWidget* parent
   auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
   space->setContext(Qt::WidgetWithChildrenShortcut);
   connect(space, &QShortcut::activated, this, &MusicPage::PlayOrStop);
+  core_.Listen([this](const ChangeNotice& notice) { Hear(notice); });
 }
 
 MusicPage::~MusicPage() = default;
@@ -137,6 +138,30 @@ void MusicPage::ShowSong(const music::Song& song) {
   spinTempo_->setValue(music::TempoOfCode(std::min(song.tempoCode, music::kMaxTempoCode)));
   spinBars_->setValue(song.Bars());
 }
+
+void MusicPage::Hear(const ChangeNotice& notice) {
+  if (core_.Doc().RecordType != ruv::kTypeRecord || !core_.Doc().IsFullSize()) return;
+  if (notice.cause == ChangeNotice::Cause::Opened || notice.feeds.music) ShowRecord();
+}
+
+void MusicPage::ShowRecord() {
+  music::Song song;
+  if (music::ReadSong(core_.Doc().Image, song) == music::SongStatus::Ok) ShowSong(song);
+}
+
+void MusicPage::MusicRollClick(RollCell cell) {
+  if (core_.MayChangeMusic() != EditRule::Ok) return;
+  const int track = CurrentTrack();
+  const RollClick click = ClickOn(Song(), track, cell);
+  if (click.action == RollClick::Action::Place)
+    core_.PlaceNote(track, click.unit, click.pitch);
+  else
+    core_.RemoveNote(track, click.unit);
+}
+
+void MusicPage::SpinTempoChange(int code) { core_.SetTempoCode(code); }
+
+void MusicPage::SpinBarsChange(int bars) { core_.SetBarCount(bars); }
 
 int MusicPage::CurrentTrack() const { return comboTrack_->currentIndex(); }
 

@@ -1,7 +1,8 @@
 // The Music page of a Record: the piano roll with its pitch names, the
 // current track and which tracks show, the tempo and the bar count, and
-// Play/Stop with a cursor that follows the sound. The page shows a song and
-// reports what the user asks for; the window turns requests into edits.
+// Play/Stop with a cursor that follows the sound. Clicks, the tempo and the
+// bar count become commands of the editing core; the page shows the song
+// again whenever a change notice says the music changed.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include "PianoRoll.h"
+#include "editing/EditingCore.h"
 #include "music/Song.h"
 
 class QCheckBox;
@@ -29,11 +31,18 @@ class MusicPage : public QWidget {
 
  public:
   // report shows a message to the user (playback that can't start).
-  MusicPage(std::function<void(const QString&)> report, QWidget* parent = nullptr);
+  MusicPage(EditingCore& core, std::function<void(const QString&)> report, QWidget* parent = nullptr);
   ~MusicPage() override;
 
   // Shows song: the roll, the tempo and the bar count. Emits nothing.
   void ShowSong(const music::Song& song);
+
+  // A click on a cell of the piano roll: removes the current track's note
+  // there or places one; the tempo and bar count fields. Each change is one
+  // command; nothing happens without a full-size Record.
+  void MusicRollClick(RollCell cell);
+  void SpinTempoChange(int code);
+  void SpinBarsChange(int bars);
   const music::Song& Song() const { return roll_->Song(); }
   int CurrentTrack() const;
   PianoRoll* Roll() const { return roll_; }
@@ -52,7 +61,11 @@ class MusicPage : public QWidget {
 
  private:
   void FollowSound();
+  void Hear(const ChangeNotice& notice);
+  // The song as the record holds it now.
+  void ShowRecord();
 
+  EditingCore& core_;
   std::function<void(const QString&)> report_;
   PianoRoll* roll_ = nullptr;
   QScrollArea* scroll_ = nullptr;

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QString>
 
-#include "TargetPicture.h"
+#include "editing/TargetPicture.h"
 #include "picture/IndexedPicture.h"
 
 namespace kelvane {

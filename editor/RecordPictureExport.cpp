@@ -2,9 +2,9 @@
 
 #include "EditorRules.h"
 #include "GeneralErrorHandler.h"
-#include "PaintTarget.h"
+#include "editing/PaintTarget.h"
 #include "PictureFiles.h"
-#include "TargetPicture.h"
+#include "editing/TargetPicture.h"
 #include "ruv/RecordCheck.h"
 
 namespace kelvane {

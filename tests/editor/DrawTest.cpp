@@ -14,7 +14,7 @@
 #include "AnimationPreview.h"
 #include "DrawWindow.h"
 #include "PaintTestSupport.h"
-#include "TargetPicture.h"
+#include "editing/TargetPicture.h"
 #include "picture/DrawingTools.h"
 
 namespace {
@@ -165,7 +165,7 @@ TEST_F(DrawTest, PencilStrokeGivesItsCellsAndIsOneUndoStep) {
     EXPECT_EQ(Editor()->Picture(), expected);
     EXPECT_EQ(Steps(), 1u);
     EXPECT_EQ(Find<QAction>("KeyUndo")->text(), U(c.undoName));
-    EXPECT_TRUE(Form().Doc().Modified);
+    EXPECT_TRUE(Form().Doc().Modified());
     // The page's own view shows the stroke too.
     const picture::RgbCanvas shown = Shown(Find<QLabel>(c.view));
     EXPECT_EQ(shown.Get(9, 9), kelvane::TargetPalette(target)[static_cast<std::size_t>(c.colour)]);
@@ -175,7 +175,7 @@ TEST_F(DrawTest, PencilStrokeGivesItsCellsAndIsOneUndoStep) {
     QTest::keyClick(Editor(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Image(), opened);
     EXPECT_EQ(Editor()->Picture(), before);
-    EXPECT_FALSE(Form().Doc().Modified);
+    EXPECT_FALSE(Form().Doc().Modified());
     Redo();
     EXPECT_EQ(Stored(target), expected);
     EXPECT_EQ(Editor()->Picture(), expected);
@@ -414,7 +414,7 @@ TEST_F(DrawTest, EveryStrokeAndClearIsInTheHistory) {
   }
   EXPECT_EQ(Editor()->Picture(), Stored({kelvane::PaintTarget::Kind::Background, {}, 0}));
   EXPECT_FALSE(Find<QAction>("KeyUndo")->isEnabled());
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
 }
 
 TEST_F(DrawTest, UndoThatRemovesTheFrameLeavesNothingToDrawOn) {
@@ -434,29 +434,6 @@ TEST_F(DrawTest, UndoThatRemovesTheFrameLeavesNothingToDrawOn) {
   // A Manga has no Game pictures: the window goes.
   OpenImage(MakeValidRecord(ruv::kTypeManga), "manga.ruv");
   EXPECT_FALSE(Form().Drawing()->isVisible());
-}
-
-TEST(DocumentHistory, BytesAFailedChangeWroteAreStillUndone) {
-  editor_test::TestApplication();
-  testing_support::TempDir dir;
-  ruv::Bytes record = MakeValidRecord(ruv::kTypeGame);
-  ruv::SealRecord(record, ruv::kTypeGame);
-  const auto path = dir / "doc.ruv";
-  testing_support::WriteFileBytes(path, record);
-  kelvane::Document doc;
-  ASSERT_EQ(doc.Load(Q(path)).verdict, ruv::RecordVerdict::Ok);
-  doc.SetRecordType(ruv::kTypeGame);
-  doc.MarkOpen();
-  const ruv::Bytes opened = doc.Image;
-  EXPECT_FALSE(doc.Change("Half", 0, [](std::span<std::uint8_t> image) {
-    image[ruv::kOffsetGameBackground + 7] ^= 0xFF;
-    return false;
-  }));
-  EXPECT_EQ(doc.History().UndoCount(), 1u);
-  EXPECT_FALSE(doc.Change("Nothing", 0, [](std::span<std::uint8_t>) { return false; }));
-  EXPECT_EQ(doc.History().UndoCount(), 1u);
-  EXPECT_TRUE(doc.Undo());
-  EXPECT_EQ(doc.Image, opened);
 }
 
 // ---- Animation preview -------------------------------------------------------------

@@ -40,7 +40,7 @@ TEST_F(FieldEditTest, EightJapaneseCharactersFillTheTitleSlotExactly) {
   EXPECT_EQ(SlotText(ruv::kSlotTitle), "あいうえおかきく");
   EXPECT_EQ(Image()[52], 0);
   EXPECT_EQ(Image()[53], original_[53]);
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_TRUE(Form().Doc().Modified());
   EXPECT_EQ(Form().Caption(), U("kelvane - edit.ruv <Manga> [*]"));
   EXPECT_EQ(Form().windowHandle()->title(), U("kelvane - edit.ruv <Manga> [*]"));
 }
@@ -150,7 +150,7 @@ TEST_F(FieldEditTest, LongTextsFromARecordShowTheirStart) {
     EXPECT_EQ(Find<QLineEdit>(name)->cursorPosition(), 0);
   }
   EXPECT_EQ(Find<QPlainTextEdit>("MemoComment")->textCursor().position(), 0);
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
 }
 
 TEST_F(FieldEditTest, CaptionsKeepAGapBeforeTheirFields) {
@@ -260,7 +260,7 @@ TEST_F(FieldEditTest, PickingAPresetBrandSetsItsCodeAndSuffix) {
     EXPECT_EQ(Image()[ruv::kOffsetBrandCode], c.item + 1);
     EXPECT_EQ(Find<QLabel>("LabelBrandSuffix")->text(), U(c.suffix));
     EXPECT_EQ(SlotText(ruv::kSlotBrandText), "mine");
-    EXPECT_TRUE(Form().Doc().Modified);
+    EXPECT_TRUE(Form().Doc().Modified());
   }
 }
 
@@ -308,7 +308,7 @@ TEST_F(FieldEditTest, GameFieldsDoNothingForOtherTypes) {
     EXPECT_TRUE(Find<QFrame>("PanelSettingGame")->isHidden());
     Find<QLineEdit>("EditMission")->setText(QStringLiteral("hidden"));
     Find<QComboBox>("ComboTime")->setCurrentIndex(2);
-    EXPECT_FALSE(Form().Doc().Modified);
+    EXPECT_FALSE(Form().Doc().Modified());
     EXPECT_EQ(Image(), original_);
   }
 }
@@ -321,7 +321,7 @@ TEST_F(FieldEditTest, NothingIsWrittenWithoutADocument) {
   TypeText(Find<QComboBox>("ComboBrand")->lineEdit(), QStringLiteral("abc"));
   Find<QComboBox>("ComboTime")->setCurrentIndex(2);
   EXPECT_TRUE(Image().empty());
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
   EXPECT_EQ(Form().Caption(), U("kelvane"));
 }
 

@@ -116,7 +116,7 @@ TEST_F(MusicPageTest, ClicksPlaceAndRemoveNotesAsUndoableEdits) {
   Click(20, 12);
   EXPECT_EQ(Unit(2, 20), 12);
   EXPECT_EQ(Find<QAction>("KeyUndo")->text(), U("&Undo Place Note"));
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_TRUE(Form().Doc().Modified());
   ASSERT_EQ(page_->Song().tracks[2].size(), 1u);
 
   // A click inside the sounding note removes it.
@@ -142,7 +142,7 @@ TEST_F(MusicPageTest, ClicksPlaceAndRemoveNotesAsUndoableEdits) {
   Find<QAction>("KeyUndo")->trigger();
   Find<QAction>("KeyUndo")->trigger();
   EXPECT_EQ(Image(), opened);
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
   EXPECT_EQ(page_->Song().tracks[0].size(), 4u);
 }
 
@@ -163,7 +163,7 @@ TEST_F(MusicPageTest, TempoAndBarCountAreFields) {
   EXPECT_EQ(bars->value(), 1);
   Find<QAction>("KeyUndo")->trigger();
   EXPECT_EQ(tempo->value(), 120);
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
 
   // The record saved after edits still passes the open checks.
   bars->setValue(3);
@@ -190,7 +190,7 @@ TEST_F(MusicPageTest, ExportWritesTheChosenFormat) {
   }
   EXPECT_TRUE(prompts_.boxes.empty());
   EXPECT_EQ(prompts_.saveDialogs.back().title, U("Export"));
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
 
   // Notes in track 5 can't be written as MML: the export says so.
   Find<QComboBox>("ComboTrack")->setCurrentIndex(4);
@@ -211,7 +211,7 @@ TEST_F(MusicPageTest, ExportThatCantBeWrittenSaysWhyAndChangesNothing) {
   ASSERT_EQ(prompts_.boxes.size(), 1u);
   EXPECT_TRUE(prompts_.boxes[0].text.startsWith(U("Can't write \"") + Q(target) + U("\": ")));
   EXPECT_FALSE(std::filesystem::exists(target));
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
 }
 
 TEST_F(MusicPageTest, PlayWithoutAnAudioOutputSaysSo) {

@@ -6,8 +6,8 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
-#include "ObjectTree.h"
-#include "PaintTarget.h"
+#include "editing/ObjectTree.h"
+#include "editing/PaintTarget.h"
 #include "PaintTestSupport.h"
 
 namespace {
@@ -459,7 +459,7 @@ TEST_F(ObjectTreeTest, FrameImportRewritesExactlyItsCells) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) wrong += editor_test::Pixel4(Image(), cell, 16, x, y) != pattern(x, y);
   EXPECT_EQ(wrong, 0);
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_TRUE(Form().Doc().Modified());
   // The view shows the frame opaque at 16 x 16; the icon shows it over white.
   EXPECT_TRUE(SameCanvas(Shown(Find<QLabel>("ImageObj")), PaletteCanvas(16, 16, pattern)));
   picture::RgbCanvas icon(24, 24);
@@ -496,7 +496,7 @@ TEST_F(ObjectTreeTest, FrameExportIsTheFrameAtItsOwnSize) {
     EXPECT_EQ(exported.size(), QSize(c.side, c.side));
     // Index 0 comes out as the palette's teal.
     EXPECT_TRUE(SameCanvas(kelvane::ImageToCanvas(exported), PaletteCanvas(c.side, c.side, pattern)));
-    EXPECT_FALSE(Form().Doc().Modified);
+    EXPECT_FALSE(Form().Doc().Modified());
   }
 }
 
@@ -512,7 +512,7 @@ TEST_F(ObjectTreeTest, FrameThatRunsPastTheLastCellIsRefused) {
   const ruv::Bytes before = Image();
   const auto bitmap = dir_ / "edge.bmp";
   testing_support::WriteFileBytes(bitmap, PaletteBitmap(64, 64, [](int, int) { return 5; }));
-  Find<QMenu>("PopupMenuPaint")->setProperty("Tag", 3);
+  Form().SetPaintView({kelvane::PictureView::Kind::Object, 0});  // the object view, showing node 3
   prompts_.openNames.push_back(Q(bitmap));
   Find<QAction>("KeyPaintLoad")->trigger();
   ASSERT_EQ(prompts_.boxes.size(), 1u);
@@ -520,7 +520,7 @@ TEST_F(ObjectTreeTest, FrameThatRunsPastTheLastCellIsRefused) {
   EXPECT_EQ(prompts_.boxes[0].caption, U("Load"));
   EXPECT_EQ(prompts_.boxes[0].icon, QMessageBox::Warning);
   EXPECT_EQ(Image(), before);
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
 }
 
 TEST_F(ObjectTreeTest, ReopeningKeepsTheSelectionAndShowsTheNewPicture) {

@@ -54,9 +54,9 @@ TEST_F(EditorFormTest, OpensEachTypeWithItsPages) {
     EXPECT_TRUE(DocumentOpen());
     EXPECT_EQ(Form().Caption(), U(c.caption));
     EXPECT_EQ(Form().windowHandle()->title(), U(c.caption));
-    EXPECT_EQ(Form().Doc().FilePath, Q(path));
+    EXPECT_EQ(Form().FilePath(), Q(path));
     EXPECT_EQ(Form().Doc().RecordType, c.type);
-    EXPECT_FALSE(Form().Doc().Modified);
+    EXPECT_FALSE(Form().Doc().Modified());
     auto* pages = Find<QTabWidget>("PageControl1");
     EXPECT_EQ(pages->isTabVisible(pages->indexOf(Find<QWidget>("TabPaintGame"))), c.gamePage);
     EXPECT_EQ(pages->isTabVisible(pages->indexOf(Find<QWidget>("TabPaintManga"))), c.mangaPage);
@@ -88,7 +88,7 @@ TEST_F(EditorFormTest, FillsEveryFieldFromTheRecord) {
   EXPECT_EQ(Find<QLineEdit>("EditMission")->text(), U("ほしをあつめろ"));
   EXPECT_EQ(Find<QComboBox>("ComboTime")->currentText(), U("Boss"));
   // Filling the controls is not an edit.
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
   EXPECT_EQ(Form().Caption(), U("kelvane - full.ruv <Game>"));
   EXPECT_EQ(Form().Doc().Image, image);
 }
@@ -124,7 +124,7 @@ TEST_F(EditorFormTest, ShowsTheBrandByItsCode) {
     EXPECT_EQ(combo->currentText(), U(c.text));
     EXPECT_EQ(Find<QLabel>("LabelBrandSuffix")->text(), U(c.suffix));
     EXPECT_EQ(Form().Doc().Image, image);
-    EXPECT_FALSE(Form().Doc().Modified);
+    EXPECT_FALSE(Form().Doc().Modified());
   }
 }
 
@@ -193,8 +193,8 @@ TEST_F(EditorFormTest, RejectsBrokenRecordsWithTheirMessage) {
     EXPECT_EQ(box.buttons, QMessageBox::Ok);
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_FALSE(DocumentOpen());
-    EXPECT_TRUE(Form().Doc().FilePath.isEmpty());
-    EXPECT_FALSE(Form().Doc().Modified);
+    EXPECT_TRUE(Form().FilePath().isEmpty());
+    EXPECT_FALSE(Form().Doc().Modified());
     EXPECT_EQ(Form().Caption(), U("kelvane"));
     prompts_.boxes.clear();
   }
@@ -204,16 +204,16 @@ TEST_F(EditorFormTest, FailedOpenAfterEditsLeavesNoDocument) {
   MakeForm();
   OpenThroughMenu(WriteRecord("good.ruv", MakeValidRecord(ruv::kTypeGame)));
   editor_test::TypeText(Find<QLineEdit>("EditTitle"), QStringLiteral("x"));
-  ASSERT_TRUE(Form().Doc().Modified);
+  ASSERT_TRUE(Form().Doc().Modified());
   prompts_.answers.push_back(QMessageBox::No);  // don't save
   OpenThroughMenu(WriteRecord("bad.ruv", ruv::Bytes(300, 0)));
   EXPECT_EQ(prompts_.BoxTexts(), (std::vector<std::string>{"it has modified. save?", "Not RUV file"}));
   EXPECT_FALSE(DocumentOpen());
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
   EXPECT_EQ(Form().Caption(), U("kelvane"));
   // Nothing can be edited now.
   Find<QLineEdit>("EditTitle")->setText(QStringLiteral("ignored"));
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
 }
 
 TEST_F(EditorFormTest, OpensCompressedRecordAndSavesItPlain) {
@@ -317,7 +317,7 @@ TEST_F(EditorFormTest, OpenDialogAsksForRecordFiles) {
   WriteRecord("typed.ruv", MakeValidRecord(ruv::kTypeGame));
   OpenThroughMenu(dir_ / "typed");
   EXPECT_TRUE(DocumentOpen());
-  EXPECT_EQ(Form().Doc().FilePath, Q(dir_ / "typed.ruv"));
+  EXPECT_EQ(Form().FilePath(), Q(dir_ / "typed.ruv"));
 }
 
 }  // namespace

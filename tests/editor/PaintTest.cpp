@@ -125,7 +125,7 @@ TEST_F(PaintTest, PaletteBitmapRoundTripsThroughTheBackground) {
     for (int x = 0; x < kBackW; ++x) wrong += Pixel4(Image(), ruv::kOffsetGameBackground, kBackW, x, y) != BackgroundPattern(x, y);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(Image()[ruv::kOffsetGameBackgroundBlank], 0);
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_TRUE(Form().Doc().Modified());
   EXPECT_TRUE(SameCanvas(Shown(Find<QLabel>("ImageBack")), PaletteCanvas(kBackW, kBackH, BackgroundPattern)));
 
   const auto out = dir_ / "out.bmp";
@@ -151,7 +151,7 @@ TEST_F(PaintTest, ExportNeverMarksTheDocumentModified) {
   ASSERT_FALSE(exported.isNull());
   // Index 0 in a background is drawn as the palette's teal, exactly.
   EXPECT_TRUE(SameCanvas(kelvane::ImageToCanvas(exported), PaletteCanvas(kBackW, kBackH, [](int x, int y) { return (x + y) % 15; })));
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
   EXPECT_EQ(Image(), before);
 }
 
@@ -164,7 +164,7 @@ TEST_F(PaintTest, FailedExportReportsAndWritesNothing) {
       << prompts_.boxes[0].text.toStdString();
   EXPECT_EQ(prompts_.boxes[0].caption, U("kelvane"));
   EXPECT_FALSE(std::filesystem::exists(out));
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
 }
 
 TEST_F(PaintTest, BackgroundBitmapIsCutOrExtendedAtItsTopLeftCorner) {
@@ -258,7 +258,7 @@ TEST_F(PaintTest, ImportsBitmapsOfEveryCommonKind) {
     for (int y = 0; y < kBackH; ++y)
       for (int x = 0; x < kBackW; ++x) wrong += Pixel4(Image(), ruv::kOffsetGameBackground, kBackW, x, y) != expected(x, y);
     EXPECT_EQ(wrong, 0);
-    EXPECT_TRUE(Form().Doc().Modified);
+    EXPECT_TRUE(Form().Doc().Modified());
   }
 }
 
@@ -322,7 +322,7 @@ TEST_F(PaintTest, UnreadableBitmapReachesTheErrorHandlerAndChangesNothing) {
       EXPECT_EQ(prompts_.boxes[0].caption, U("kelvane"));
       EXPECT_EQ(prompts_.boxes[0].icon, QMessageBox::Critical);
       EXPECT_EQ(Image(), before);
-      EXPECT_FALSE(Form().Doc().Modified);
+      EXPECT_FALSE(Form().Doc().Modified());
       EXPECT_TRUE(SameCanvas(Shown(Find<QLabel>(t.view)), shown));
     }
   }
@@ -338,7 +338,7 @@ TEST_F(PaintTest, ClearWhitensTheBackgroundAndSetsItsBlankFlag) {
   EXPECT_EQ(ImageBytes(ruv::kOffsetGameBackground, ruv::kGameBackgroundSize), ruv::Bytes(ruv::kGameBackgroundSize, 0xEE));
   EXPECT_EQ(Image()[ruv::kOffsetGameBackground + ruv::kGameBackgroundSize], 0x77);
   EXPECT_EQ(Image()[ruv::kOffsetGameBackgroundBlank], 1);
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_TRUE(Form().Doc().Modified());
   EXPECT_TRUE(SameCanvas(Shown(Find<QLabel>("ImageBack")), WhiteCanvas(kBackW, kBackH)));
   // Now blank: only Load is offered.
   Press("ImageBack");
@@ -373,7 +373,7 @@ TEST_F(PaintTest, MangaPanelsDrawImportExportAndClear) {
   // Export of panel 1: exactly black and white.
   SaveFrom("ImageManga1", dir_ / "panel.bmp");
   EXPECT_TRUE(SameCanvas(kelvane::ImageToCanvas(QImage(Q(dir_ / "panel.bmp"), "BMP")), striped));
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
 
   // Import into panel 2: threshold to black and white, flag set.
   const auto dark = [](int x, int y) { return (x / 10 + y / 10) % 2 ? 1 : 13; };  // black or silver
@@ -384,7 +384,7 @@ TEST_F(PaintTest, MangaPanelsDrawImportExportAndClear) {
     for (int x = 0; x < kBackW; ++x) wrong += Pixel1(Image(), panel2, kBackW, x, y) != (dark(x, y) == 1 ? 1 : 0);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(Image()[ruv::kOffsetMangaPanelFlags + 2], 1);
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_TRUE(Form().Doc().Modified());
   EXPECT_EQ(Shown(Find<QLabel>("ImageManga2")).Get(10, 0), picture::kBlack);
   EXPECT_EQ(Shown(Find<QLabel>("ImageManga2")).Get(0, 0), picture::kWhite);
 
@@ -458,7 +458,7 @@ TEST_F(PaintTest, RecordDocumentsHaveNoPopupAndNoPictures) {
     Form().ImportPaintBitmap(Q(WriteBitmap("r.bmp", PaletteBitmap(8, 8, [](int, int) { return 1; }))));
   }
   EXPECT_EQ(Image(), before);
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
   EXPECT_TRUE(prompts_.boxes.empty());
 }
 
@@ -480,7 +480,7 @@ TEST_F(PaintTest, LockedRecordIsNeverImportedInto) {
   LoadInto("ImageBack", WriteBitmap("good.bmp", PaletteBitmap(kBackW, kBackH, BackgroundPattern)));
   LoadInto("ImageBack", WriteBitmap("bad.bmp", ruv::Bytes{'x'}));
   EXPECT_EQ(Image(), before);
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
   EXPECT_TRUE(prompts_.boxes.empty());
   EXPECT_TRUE(SameCanvas(Shown(Find<QLabel>("ImageBack")), shown));
 }

@@ -13,7 +13,7 @@
 #include "PaintTestSupport.h"
 #include "PictureFiles.h"
 #include "RecordPictureExport.h"
-#include "TargetPicture.h"
+#include "editing/TargetPicture.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ TEST_F(PictureFilesTest, ExportedPngHasExactlyThePaletteAndComesBackUnchanged) {
     ASSERT_TRUE(prompts_.boxes.empty());
     ASSERT_EQ(prompts_.saveDialogs.back().title, U("Export"));
     EXPECT_EQ(prompts_.saveDialogs.back().filter, U("PNG Files (*.png);;Bitmap Files (*.bmp)"));
-    EXPECT_FALSE(Form().Doc().Modified);
+    EXPECT_FALSE(Form().Doc().Modified());
 
     QImage file(Q(png), "PNG");
     ASSERT_FALSE(file.isNull());
@@ -288,7 +288,7 @@ TEST_F(PictureFilesTest, FileQtCannotDecodeIsRefusedAndChangesNothing) {
       EXPECT_EQ(prompts_.boxes[0].text, QString::fromLatin1(c.message).arg(Q(c.file)));
       EXPECT_EQ(prompts_.boxes[0].caption, U("kelvane"));
       EXPECT_EQ(Image(), before);
-      EXPECT_FALSE(Form().Doc().Modified);
+      EXPECT_FALSE(Form().Doc().Modified());
       EXPECT_FALSE(Find<QAction>("KeyUndo")->isEnabled());
       EXPECT_TRUE(editor_test::SameCanvas(editor_test::Shown(Find<QLabel>(t.view)), shown));
     }
@@ -315,7 +315,7 @@ TEST_F(PictureFilesTest, CopyThenPasteLeavesTheRecordUnchanged) {
     EXPECT_EQ(copied.size(), QSize(Stored().width, Stored().height));
     Find<QAction>("KeyPastePicture")->trigger();
     EXPECT_EQ(Image(), opened);
-    EXPECT_FALSE(Form().Doc().Modified);
+    EXPECT_FALSE(Form().Doc().Modified());
     EXPECT_FALSE(Find<QAction>("KeyUndo")->isEnabled());
     // Pasted over a changed picture, the copy comes back as one step.
     Spoil();
@@ -423,7 +423,7 @@ TEST_F(PictureFilesTest, PaletteFilesFromTheFileMenu) {
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_EQ(text.substr(0, std::string(c.start).size()), c.start);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.lines);
-    EXPECT_FALSE(Form().Doc().Modified);
+    EXPECT_FALSE(Form().Doc().Modified());
   }
   EXPECT_TRUE(prompts_.boxes.empty());
 }

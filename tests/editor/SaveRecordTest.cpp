@@ -84,7 +84,7 @@ TEST_F(EditorFormTest, SaveWithoutEditsChangesOnlyStampClearedAreaAndChecksums) 
               ruv::Bytes(original.end() - static_cast<std::ptrdiff_t>(c.extra), original.end()));
     ruv::Bytes check = saved;
     EXPECT_EQ(ruv::CheckRecord(check).verdict, ruv::RecordVerdict::Ok);
-    EXPECT_FALSE(Form().Doc().Modified);
+    EXPECT_FALSE(Form().Doc().Modified());
   }
 }
 
@@ -99,7 +99,7 @@ TEST_F(EditorFormTest, GeneratedRecordsSavedWithoutEditsKeepEveryUnsealedByte) {
     const bool compressed = i % 4 == 3;
     const auto in = WriteRecord("in.ruv", compressed ? Compressed(plain) : plain);
     ASSERT_TRUE(Form().OpenRecord(Q(in)));
-    ASSERT_FALSE(Form().Doc().Modified);
+    ASSERT_FALSE(Form().Doc().Modified());
     const auto out = dir_ / "out.ruv";
     ASSERT_TRUE(Form().SaveRecord(Q(out)));
 
@@ -144,7 +144,7 @@ TEST_F(EditorFormTest, GeneratedRecordsEditedInEveryFieldStillPassTheOpenChecks)
       Find<QLineEdit>("EditMission")->setText(randomText());
       Find<QComboBox>("ComboTime")->setCurrentIndex(static_cast<int>(rng() % 3));
     }
-    ASSERT_TRUE(Form().Doc().Modified);
+    ASSERT_TRUE(Form().Doc().Modified());
     const auto out = dir_ / "out.ruv";
     ASSERT_TRUE(Form().SaveRecord(Q(out)));
     ruv::Bytes saved = testing_support::ReadFileBytes(out);
@@ -177,7 +177,7 @@ TEST_F(EditorFormTest, SaveAsksOverwriteOnceForARecordWithoutStamp) {
   EXPECT_EQ(prompts_.boxes[0].icon, QMessageBox::Warning);
   EXPECT_EQ(prompts_.boxes[0].defaultButton, QMessageBox::Yes);
   EXPECT_EQ(ReadFileBytes(path), original);
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_TRUE(Form().Doc().Modified());
   EXPECT_EQ(Form().Caption(), U("kelvane - game.ruv <Game> [*]"));
 
   prompts_.answers.push_back(QMessageBox::Yes);
@@ -185,7 +185,7 @@ TEST_F(EditorFormTest, SaveAsksOverwriteOnceForARecordWithoutStamp) {
   EXPECT_EQ(prompts_.boxes.size(), 2u);
   const ruv::Bytes saved = ReadFileBytes(path);
   EXPECT_EQ(ruv::ReadText(saved, ruv::kSlotAuthor), "me");
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
   EXPECT_EQ(Form().Caption(), U("kelvane - game.ruv <Game>"));
 
   TypeText(Find<QLineEdit>("EditAuthor"), QStringLiteral("!"));
@@ -208,7 +208,7 @@ TEST_F(EditorFormTest, SaveAsAddsSavToABareNameAndNeverAsks) {
   EXPECT_EQ(prompts_.saveDialogs[0].initialName, Q(path));
   EXPECT_EQ(prompts_.saveDialogs[0].filter, U("Tinkerloom Files (*.ruv)"));
   EXPECT_EQ(prompts_.saveDialogs[0].defaultExtension, U("sav"));
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_TRUE(Form().Doc().Modified());
 
   prompts_.saveNames.push_back(Q(dir_ / "copy"));
   Find<QAction>("KeySaveAs")->trigger();
@@ -217,7 +217,7 @@ TEST_F(EditorFormTest, SaveAsAddsSavToABareNameAndNeverAsks) {
   ASSERT_TRUE(std::filesystem::exists(written));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "copy"));
   EXPECT_EQ(ruv::ReadText(ReadFileBytes(written), ruv::kSlotTitle), "fixture2");
-  EXPECT_EQ(Form().Doc().FilePath, Q(written));
+  EXPECT_EQ(Form().FilePath(), Q(written));
   EXPECT_EQ(Form().Caption(), U("kelvane - copy.sav <Game>"));
   // The source file is untouched, and Save now goes to the new name.
   EXPECT_EQ(ReadFileBytes(path), MakeValidRecord(ruv::kTypeGame));
@@ -267,8 +267,8 @@ TEST_F(EditorFormTest, FailedSaveAsLeavesTheDocumentChanged) {
   EXPECT_EQ(prompts_.boxes[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   EXPECT_EQ(ReadFileBytes(folder / "inside.txt"), (ruv::Bytes{1, 2, 3}));
-  EXPECT_EQ(Form().Doc().FilePath, Q(path));
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_EQ(Form().FilePath(), Q(path));
+  EXPECT_TRUE(Form().Doc().Modified());
   EXPECT_EQ(Form().Caption(), U("kelvane - game.ruv <Game> [*]"));
   EXPECT_EQ(ReadFileBytes(path), MakeValidRecord(ruv::kTypeGame));
 }
@@ -291,7 +291,7 @@ TEST_F(EditorFormTest, FailedSaveInAReadOnlyFolderKeepsTheOldFileWhole) {
   ASSERT_EQ(prompts_.boxes.size(), 2u);
   EXPECT_TRUE(prompts_.boxes[1].text.startsWith(U("Can't write \"") + Q(path) + U("\": ")));
   EXPECT_EQ(ReadFileBytes(path), original);
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_TRUE(Form().Doc().Modified());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 

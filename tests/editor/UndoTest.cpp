@@ -147,14 +147,14 @@ TEST_F(UndoTest, UndoingEverythingGivesBackTheRecordAsOpened) {
         ASSERT_EQ(Image(), states[i - 1]) << "step " << i << ", first difference at " << FirstDifference(Image(), states[i - 1]);
       }
       EXPECT_FALSE(CanUndo());
-      EXPECT_FALSE(Form().Doc().Modified);
+      EXPECT_FALSE(Form().Doc().Modified());
       EXPECT_EQ(Form().Caption().endsWith(QStringLiteral("[*]")), false);
       // The fields show the record again.
       EXPECT_EQ(Find<QLineEdit>("EditTitle")->text(), U("fixture"));
 
       while (CanRedo()) Redo();
       EXPECT_EQ(Image(), edited);
-      EXPECT_TRUE(Form().Doc().Modified);
+      EXPECT_TRUE(Form().Doc().Modified());
 
       // Halfway back, then a new change: nothing is left to redo.
       for (std::size_t i = 0; i < steps.back() / 2 + 1; ++i) Undo();
@@ -188,11 +188,11 @@ TEST_F(UndoTest, CaptionAndCloseQuestionFollowTheSavedState) {
   Save();
   title->setFocus();
   TypeText(title, QStringLiteral("z"));
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_TRUE(Form().Doc().Modified());
   Undo();
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
   Undo();
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_TRUE(Form().Doc().Modified());
   EXPECT_EQ(title->text(), U("fixture"));
 }
 
@@ -237,7 +237,7 @@ TEST_F(UndoTest, ClearOfAPictureIsTakenBack) {
   Undo();
   EXPECT_EQ(Image(), opened);
   EXPECT_TRUE(editor_test::SameCanvas(editor_test::Shown(Find<QLabel>("ImageManga2")), shown));
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_FALSE(Form().Doc().Modified());
 }
 
 TEST_F(UndoTest, UndoKeysInAFieldUndoTheRecord) {

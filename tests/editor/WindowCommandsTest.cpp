@@ -24,7 +24,7 @@ class WindowCommandsTest : public EditorFormTest {
     OpenThroughMenu(path);
     QTest::keyClick(Find<QLineEdit>("EditTitle"), Qt::Key_End);  // append to the loaded title
   TypeText(Find<QLineEdit>("EditTitle"), QStringLiteral("!"));
-    EXPECT_TRUE(Form().Doc().Modified);
+    EXPECT_TRUE(Form().Doc().Modified());
     return path;
   }
 
@@ -71,7 +71,7 @@ TEST_F(WindowCommandsTest, CloseQuestionDecidesWhetherTheWindowCloses) {
     EXPECT_EQ(question.icon, QMessageBox::Information);
     EXPECT_EQ(question.defaultButton, QMessageBox::Cancel);
     EXPECT_EQ(ReadFileBytes(path) != MakeValidRecord(ruv::kTypeGame), c.written);
-    EXPECT_EQ(Form().Doc().Modified, !c.closes);
+    EXPECT_EQ(Form().Doc().Modified(), !c.closes);
   }
 }
 
@@ -102,7 +102,7 @@ TEST_F(WindowCommandsTest, FailedSaveOnCloseKeepsTheWindowOpen) {
   EXPECT_EQ(prompts_.BoxTexts(),
             (std::vector<std::string>{"it has modified. save?", "overwrite?",
                                       "Can't write \"" + path.string() + "\": Filename refers to a directory"}));
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_TRUE(Form().Doc().Modified());
 }
 
 TEST_F(WindowCommandsTest, DroppingOneRecordFileOpensIt) {
@@ -117,7 +117,7 @@ TEST_F(WindowCommandsTest, DroppingOneRecordFileOpensIt) {
     const auto path = WriteRecord(c.file, MakeValidRecord(ruv::kTypeManga));
     Drop({path});
     EXPECT_TRUE(DocumentOpen());
-    EXPECT_EQ(Form().Doc().FilePath, Q(path));
+    EXPECT_EQ(Form().FilePath(), Q(path));
     EXPECT_TRUE(prompts_.boxes.empty());
   }
 }
@@ -165,7 +165,7 @@ TEST_F(WindowCommandsTest, BitmapDroppedOnAPictureViewTargetsThatView) {
     Drop({bitmap}, Find<QWidget>(c.view)->mapTo(&Form(), QPoint(10, 10)));
     EXPECT_EQ(menu->property("Tag").toInt(), c.tag);
     EXPECT_TRUE(prompts_.boxes.empty());
-    EXPECT_EQ(Form().Doc().Modified, c.imported);
+    EXPECT_EQ(Form().Doc().Modified(), c.imported);
     // The top-left 8 x 8 of the view turned black.
     EXPECT_EQ(editor_test::Shown(Find<QLabel>(c.view)).Get(7, 7) == picture::kBlack, c.imported);
   }
@@ -177,15 +177,15 @@ TEST_F(WindowCommandsTest, DropOnAChangedDocumentAsksFirst) {
 
   prompts_.answers.push_back(QMessageBox::Cancel);
   Drop({other});
-  EXPECT_EQ(Form().Doc().FilePath, Q(path));
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_EQ(Form().FilePath(), Q(path));
+  EXPECT_TRUE(Form().Doc().Modified());
   EXPECT_EQ(ReadFileBytes(path), MakeValidRecord(ruv::kTypeGame));
   EXPECT_EQ(prompts_.BoxTexts(), std::vector<std::string>{"it has modified. save?"});
 
   prompts_.answers.push_back(QMessageBox::No);
   Drop({other});
-  EXPECT_EQ(Form().Doc().FilePath, Q(other));
-  EXPECT_FALSE(Form().Doc().Modified);
+  EXPECT_EQ(Form().FilePath(), Q(other));
+  EXPECT_FALSE(Form().Doc().Modified());
   EXPECT_EQ(ReadFileBytes(path), MakeValidRecord(ruv::kTypeGame));
 }
 
@@ -197,7 +197,7 @@ TEST_F(WindowCommandsTest, OpenAsksAboutUnsavedChangesBeforeItsDialog) {
   prompts_.answers.push_back(QMessageBox::Cancel);
   Find<QAction>("KeyOpen")->trigger();
   EXPECT_TRUE(prompts_.openDialogs.empty());
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_TRUE(Form().Doc().Modified());
 
   // No, then a cancelled dialog: the changes are still in the record and
   // stay marked.
@@ -205,14 +205,14 @@ TEST_F(WindowCommandsTest, OpenAsksAboutUnsavedChangesBeforeItsDialog) {
   prompts_.openNames.push_back(std::nullopt);
   Find<QAction>("KeyOpen")->trigger();
   EXPECT_EQ(prompts_.openDialogs.size(), 1u);
-  EXPECT_TRUE(Form().Doc().Modified);
+  EXPECT_TRUE(Form().Doc().Modified());
   EXPECT_EQ(Form().Caption(), U("kelvane - changed.ruv <Game> [*]"));
 
   // Yes saves first, then opens.
   prompts_.answers = {QMessageBox::Yes, QMessageBox::Yes};
   OpenThroughMenu(other);
   EXPECT_EQ(ruv::ReadText(ReadFileBytes(path), ruv::kSlotTitle), "fixture!");
-  EXPECT_EQ(Form().Doc().FilePath, Q(other));
+  EXPECT_EQ(Form().FilePath(), Q(other));
   EXPECT_EQ(prompts_.BoxTexts(),
             (std::vector<std::string>{"it has modified. save?", "it has modified. save?", "it has modified. save?",
                                       "overwrite?"}));

@@ -1,4 +1,4 @@
-#include "EditHistory.h"
+#include "editing/EditHistory.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,14 +11,9 @@ namespace {
 // fewer, larger ranges cost less than many tiny ones.
 constexpr std::size_t kJoinGap = 8;
 
-struct Span {
-  std::size_t begin;
-  std::size_t end;
-};
-
 // Changed spans of two equal-size images, close ones joined.
-std::vector<Span> ChangedSpans(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
-  std::vector<Span> spans;
+std::vector<ByteSpan> ChangedSpansOf(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
+  std::vector<ByteSpan> spans;
   const std::size_t size = std::min(before.size(), after.size());
   std::size_t i = 0;
   while (i < size) {
@@ -36,7 +31,7 @@ std::vector<Span> ChangedSpans(std::span<const std::uint8_t> before, std::span<c
         ++equalRun;
       }
     }
-    spans.push_back({start, end});
+    spans.push_back({start, end - start});
     i = end;
   }
   return spans;
@@ -50,11 +45,16 @@ bool Fits(const Edit& edit, std::size_t size) {
 
 }  // namespace
 
+std::vector<ByteSpan> ChangedSpans(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
+  return ChangedSpansOf(before, after);
+}
+
 std::vector<ByteChange> DiffImages(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
   std::vector<ByteChange> changes;
-  for (const Span& s : ChangedSpans(before, after)) {
-    changes.push_back({s.begin, {before.begin() + static_cast<std::ptrdiff_t>(s.begin), before.begin() + static_cast<std::ptrdiff_t>(s.end)},
-                       {after.begin() + static_cast<std::ptrdiff_t>(s.begin), after.begin() + static_cast<std::ptrdiff_t>(s.end)}});
+  for (const ByteSpan& s : ChangedSpansOf(before, after)) {
+    const auto begin = static_cast<std::ptrdiff_t>(s.offset);
+    const auto end = static_cast<std::ptrdiff_t>(s.offset + s.size);
+    changes.push_back({s.offset, {before.begin() + begin, before.begin() + end}, {after.begin() + begin, after.begin() + end}});
   }
   return changes;
 }

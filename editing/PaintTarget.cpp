@@ -1,6 +1,6 @@
-#include "PaintTarget.h"
+#include "editing/PaintTarget.h"
 
-#include "ObjectTree.h"
+#include "editing/ObjectTree.h"
 
 namespace kelvane {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ObjectTree.h"
-#include "PaintTarget.h"
+#include "editing/ObjectTree.h"
+#include "editing/PaintTarget.h"
 #include "picture/IndexedPicture.h"
 #include "picture/PictureRecord.h"
 

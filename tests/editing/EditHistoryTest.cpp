@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "EditHistory.h"
+#include "editing/EditHistory.h"
 
 namespace {
 

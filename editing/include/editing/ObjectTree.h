@@ -61,6 +61,11 @@ std::optional<picture::FrameAddress> RepresentedFrame(std::span<const std::uint8
 
 // ---- Node rules ------------------------------------------------------------
 
+// The frame a node shows: the frame it stands for when that frame exists
+// (usable object, frame below its animation's frame count); nullopt
+// otherwise and for the root.
+std::optional<picture::FrameAddress> ShownFrame(std::span<const std::uint8_t> image, const TreeNode& node);
+
 // The image index a node shows: 16 i + 4 a + f of the frame it stands for
 // when that frame exists (usable object, frame below its animation's frame
 // count), else -1. The root is always -1.

@@ -1,4 +1,4 @@
-#include "ObjectTree.h"
+#include "editing/ObjectTree.h"
 
 #include "ruv/RecordFormat.h"
 
@@ -65,11 +65,16 @@ std::optional<picture::FrameAddress> RepresentedFrame(std::span<const std::uint8
   return std::nullopt;
 }
 
-int NodeImageIndex(std::span<const std::uint8_t> image, const TreeNode& node) {
+std::optional<picture::FrameAddress> ShownFrame(std::span<const std::uint8_t> image, const TreeNode& node) {
   const std::optional<picture::FrameAddress> frame = RepresentedFrame(image, node);
-  if (!frame) return picture::kNoImageIndex;
-  const int index = picture::EncodeImageIndex(*frame);
-  return picture::LookupFrame(image, index).status == picture::PictureStatus::Ok ? index : picture::kNoImageIndex;
+  if (!frame || picture::LookupFrame(image, picture::EncodeImageIndex(*frame)).status != picture::PictureStatus::Ok)
+    return std::nullopt;
+  return frame;
+}
+
+int NodeImageIndex(std::span<const std::uint8_t> image, const TreeNode& node) {
+  const std::optional<picture::FrameAddress> frame = ShownFrame(image, node);
+  return frame ? picture::EncodeImageIndex(*frame) : picture::kNoImageIndex;
 }
 
 std::string NodeLabel(std::span<const std::uint8_t> image, const TreeNode& node) {

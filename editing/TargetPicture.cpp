@@ -1,4 +1,4 @@
-#include "TargetPicture.h"
+#include "editing/TargetPicture.h"
 
 #include <algorithm>
 

@@ -31,6 +31,10 @@ struct Edit {
   std::vector<ByteChange> changes;
 };
 
+// The runs of bytes where before and after differ, joined as DiffImages
+// joins them. The two spans must have the same size.
+std::vector<ByteSpan> ChangedSpans(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+
 // The ranges where before and after differ, with their bytes; runs closer
 // than a few bytes are joined so a text change is one range. The two spans
 // must have the same size.

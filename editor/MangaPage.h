@@ -1,0 +1,47 @@
+// The Manga's Paint page: its four black-and-white panels, two by two. It
+// redraws the panels a change notice names and reports a press on a panel
+// for the picture commands.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include <QWidget>
+
+#include "editing/EditingCore.h"
+#include "picture/PictureCodec.h"
+#include "ruv/RecordFormat.h"
+
+class QFrame;
+class QLabel;
+
+namespace kelvane {
+
+class MangaPage final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The page "TabPaintManga", listening to core.
+  explicit MangaPage(EditingCore& core, QWidget* parent = nullptr);
+
+  // The picture view under widget (a panel view itself), if any.
+  std::optional<PictureView> ViewOf(const QWidget* widget) const;
+
+ signals:
+  void ViewPressed(kelvane::PictureView view);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Hear(const ChangeNotice& notice);
+  // Panel k as stored: drawn when its flag is set, else white.
+  void RedrawPanel(int panel);
+
+  EditingCore& core_;
+  std::array<QFrame*, ruv::kMangaPanelCount> panels_{};
+  std::array<QLabel*, ruv::kMangaPanelCount> views_{};
+  std::array<picture::RgbCanvas, ruv::kMangaPanelCount> bitmaps_;
+};
+
+}  // namespace kelvane
