@@ -14,7 +14,9 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QTabWidget>
+#include <QResizeEvent>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "EditorRules.h"
 #include "GamePage.h"
@@ -64,7 +66,7 @@ QString MusicExportError(music::ExportStatus status, const QString& path) {
 TForm1::TForm1(Prompts& prompts, const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                      Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       prompts_(prompts) {
   setObjectName(QStringLiteral("Form1"));
   setFont(WindowFont());
@@ -72,9 +74,9 @@ TForm1::TForm1(Prompts& prompts, const QStringList& arguments, QWidget* parent)
   BuildPages();
   WireHandlers();
   UpdateCaption();
-  // The client area is fixed; the window is as large as it and the menu.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-  adjustSize();
+  // The window opens at its default size, the client area exactly as laid
+  // out; it may grow, never shrink below that.
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   FormCreate(arguments);
@@ -84,7 +86,10 @@ TForm1::~TForm1() = default;
 
 void TForm1::FormCreate(const QStringList& arguments) {
   // No page active and every tab hidden until a record says which fit.
-  for (int page = 0; page < kPageCount; ++page) PageControl1->setTabVisible(page, false);
+  for (int page = 0; page < kPageCount; ++page) {
+    PageControl1->setTabVisible(page, false);
+    PageControl1->setTabEnabled(page, false);
+  }
   UpdateUndoActions();
   setAcceptDrops(true);
   KeyFileClick();
@@ -137,10 +142,15 @@ void TForm1::BuildMenus() {
 void TForm1::BuildPages() {
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("ClientArea"));
-  client->setFixedSize(kClientWidth, kClientHeight);
+  client->setMinimumSize(kClientWidth, kClientHeight);
   setCentralWidget(client);
+  // The pages grow with the client area.
+  client->installEventFilter(this);
 
   PageControl1 = Place(new QTabWidget(client), "PageControl1", 0, 0, kClientWidth, kClientHeight);
+  auto* fill = new QVBoxLayout(client);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(PageControl1);
   PageControl1->hide();
   const auto guard = [this](const std::function<void()>& handler) { Guarded(handler); };
   const auto emptyPage = [](const char* name) {
@@ -195,6 +205,11 @@ void TForm1::WireHandlers() {
   const auto pressed = [this](PictureView view) { Guarded([this, view] { pictures_->ImageObjMouseDown(view); }); };
   connect(TabPaintGame, &GamePage::ViewPressed, this, pressed);
   connect(TabPaintManga, &MangaPage::ViewPressed, this, pressed);
+  const auto menuKey = [this](PictureView view, QPoint global) {
+    Guarded([this, view, global] { pictures_->PopupAt(view, global); });
+  };
+  connect(TabPaintGame, &GamePage::ViewMenuKey, this, menuKey);
+  connect(TabPaintManga, &MangaPage::ViewMenuKey, this, menuKey);
   connect(musicPage_, &MusicPage::CellClicked, this,
           [this](RollCell cell) { Guarded([this, cell] { MusicRollClick(cell); }); });
   connect(musicPage_, &MusicPage::TempoCodeChosen, this,
@@ -259,13 +274,26 @@ bool TForm1::OpenRecord(const QString& path) {
 }
 
 void TForm1::ShowPages(int type) {
-  PageControl1->setTabVisible(kPageGame, type == ruv::kTypeGame);
-  PageControl1->setTabVisible(kPageManga, type == ruv::kTypeManga);
-  PageControl1->setTabVisible(kPageMusic, false);
-  PageControl1->setTabVisible(kPageAI, false);
-  PageControl1->setTabVisible(kPageSetting, true);
-  PageControl1->setTabVisible(kPageMusicRoll, type == ruv::kTypeRecord);
+  const bool shown[kPageCount] = {type == ruv::kTypeGame, type == ruv::kTypeManga, false, false, true,
+                                  type == ruv::kTypeRecord};
+  // A hidden page is disabled too: Ctrl+Tab and the tab bar's arrow keys
+  // pass over disabled pages, never over hidden ones alone.
+  for (int page = 0; page < kPageCount; ++page) {
+    PageControl1->setTabVisible(page, shown[page]);
+    PageControl1->setTabEnabled(page, shown[page]);
+  }
   PageControl1->setCurrentWidget(TabSetting);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) {
+    const QSize extra = static_cast<QResizeEvent*>(event)->size() - QSize(kClientWidth, kClientHeight);
+    TabPaintGame->Grow(extra);
+    TabPaintManga->Grow(extra);
+    musicPage_->setGeometry(0, 0, kClientWidth + std::max(0, extra.width()), kClientHeight + std::max(0, extra.height()));
+    musicPage_->Grow(extra);
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- Save ------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "CanvasImage.h"
 #include "DisplayText.h"
 #include "PageLayout.h"
+#include "PixelView.h"
+#include "editing/PageScale.h"
 #include "picture/PictureRecord.h"
 
 namespace kelvane {
@@ -23,10 +25,15 @@ constexpr int kPictureWidth = picture::kBackgroundWidth;
 constexpr int kPictureHeight = picture::kBackgroundHeight;
 constexpr int kObjectViewSide = picture::kObjectViewSide;
 constexpr int kTreeIndent = 27;
+constexpr int kMargin = 5;
+constexpr int kTreeWidth = 190;
+constexpr int kTreeHeight = 265;
+constexpr int kPicturesLeft = 200;
+// Between the background's bevel and the object view's.
+constexpr int kObjectGap = 65;
 // The preview sits right of the object view, in the page's free corner,
 // apart enough not to read as one picture with it.
-constexpr int kPreviewLeft = 276;
-constexpr int kPreviewTop = 200;
+constexpr int kPreviewGap = 10;
 
 // The icon of an image-list entry; the selected row shows the same picture.
 QIcon FrameIcon(const picture::RgbCanvas& canvas) {
@@ -74,7 +81,7 @@ GamePage::GamePage(EditingCore& core, QWidget* parent) : QWidget(parent), core_(
   BuildTree();
   BuildViews();
   PreviewAnimation = new AnimationPreview(this);
-  PreviewAnimation->move(kPreviewLeft, kPreviewTop);
+  Grow({0, 0});
   connect(TreeViewObj, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
     TreeViewObjChange(current);
     UpdateAnimationPreview();
@@ -91,7 +98,7 @@ GamePage::GamePage(EditingCore& core, QWidget* parent) : QWidget(parent), core_(
 GamePage::~GamePage() = default;
 
 void GamePage::BuildTree() {
-  TreeViewObj = Place(new QTreeWidget(this), "TreeViewObj", 5, 5, 190, 265);
+  TreeViewObj = Place(new QTreeWidget(this), "TreeViewObj", kMargin, kMargin, kTreeWidth, kTreeHeight);
   TreeViewObj->setHeaderHidden(true);
   TreeViewObj->setIndentation(kTreeIndent);
   TreeViewObj->setRootIsDecorated(false);
@@ -137,10 +144,10 @@ void GamePage::BuildTree() {
 }
 
 void GamePage::BuildViews() {
-  PanelImageBack = Place(new QFrame(this), "PanelImageBack", 200, 5, kPictureWidth + 2, kPictureHeight + 2);
+  PanelImageBack = Place(new QFrame(this), "PanelImageBack", kPicturesLeft, kMargin, kPictureWidth + 2, kPictureHeight + 2);
   PanelImageBack->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   PanelImageBack->setLineWidth(1);
-  ImageBack = Place(new QLabel(PanelImageBack), "ImageBack", 1, 0, kPictureWidth, kPictureHeight);
+  ImageBack = Place(new PixelView(PanelImageBack), "ImageBack", 1, 0, kPictureWidth, kPictureHeight);
   // What the view stands for, for whoever inspects the window; the program
   // itself keeps it as a typed PictureView.
   ImageBack->setProperty("Tag", kPaintBackground);
@@ -148,13 +155,14 @@ void GamePage::BuildViews() {
   backBitmap_ = picture::RgbCanvas(kPictureWidth, kPictureHeight);
   Show(ImageBack, backBitmap_);
 
-  PanelImageObj = Place(new QFrame(this), "PanelImageObj", 200, 200, kObjectViewSide + 2, kObjectViewSide + 2);
+  PanelImageObj = Place(new QFrame(this), "PanelImageObj", kPicturesLeft, kMargin + kPictureHeight + 2 + kObjectGap,
+                        kObjectViewSide + 2, kObjectViewSide + 2);
   PanelImageObj->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   PanelImageObj->setLineWidth(1);
-  ImageObj = Place(new QLabel(PanelImageObj), "ImageObj", 0, 0, kObjectViewSide, kObjectViewSide);
+  // The frame (16 to 64 pixels square) is stretched over the whole view.
+  ImageObj = Place(new PixelView(PanelImageObj), "ImageObj", 0, 0, kObjectViewSide, kObjectViewSide);
   ImageObj->setProperty("Tag", kPaintNothing);
   ImageObj->setCursor(Qt::PointingHandCursor);
-  ImageObj->setScaledContents(true);
   objBitmap_ = picture::RgbCanvas(kObjectViewSide, kObjectViewSide);
   Show(ImageObj, objBitmap_);
   ImageBack->installEventFilter(this);
@@ -168,13 +176,29 @@ std::optional<PictureView> GamePage::ViewOf(const QWidget* widget) const {
 }
 
 bool GamePage::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress) {
-    if (const std::optional<PictureView> view = ViewOf(qobject_cast<QWidget*>(watched))) {
-      emit ViewPressed(*view);
-      return true;
-    }
+  auto* widget = qobject_cast<QWidget*>(watched);
+  const std::optional<PictureView> view = ViewOf(widget);
+  if (view && event->type() == QEvent::MouseButtonPress) {
+    emit ViewPressed(*view);
+    return true;
+  }
+  if (view && IsPopupKey(event)) {
+    emit ViewMenuKey(*view, widget->mapToGlobal(widget->rect().center()));
+    return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void GamePage::Grow(QSize extra) {
+  const int k = GamePictureScale(extra.width(), extra.height());
+  scale_ = k;
+  TreeViewObj->resize(kTreeWidth, std::max(kTreeHeight, kTreeHeight + extra.height()));
+  PanelImageBack->resize(kPictureWidth * k + 2, kPictureHeight * k + 2);
+  ImageBack->resize(kPictureWidth * k, kPictureHeight * k);
+  const int objectTop = kMargin + PanelImageBack->height() + kObjectGap;
+  PanelImageObj->setGeometry(kPicturesLeft, objectTop, kObjectViewSide * k + 2, kObjectViewSide * k + 2);
+  ImageObj->resize(kObjectViewSide * k, kObjectViewSide * k);
+  PreviewAnimation->move(PanelImageObj->geometry().right() + 1 + kPreviewGap, objectTop);
 }
 
 // ---- Following the record --------------------------------------------------------

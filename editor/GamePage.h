@@ -61,10 +61,18 @@ class GamePage final : public QWidget {
   QIcon ImageListObjEntry(int index) const;
   // Whitens the object view (a frame that could not be loaded).
   void ClearObjectView();
+  // Lays the page out for extra pixels of room beyond the window's default
+  // size: the tree grows in height, the pictures by whole factors.
+  void Grow(QSize extra);
+  // The factor the background and the object view are drawn at.
+  int PictureScale() const { return scale_; }
 
  signals:
   // A mouse press on a picture view.
   void ViewPressed(kelvane::PictureView view);
+  // The Menu key or Shift+F10 on a focused picture view; global is where
+  // its popup belongs.
+  void ViewMenuKey(kelvane::PictureView view, QPoint global);
   // The tree's selection moved and the object view follows it.
   void SelectionChanged();
 
@@ -107,6 +115,7 @@ class GamePage final : public QWidget {
   // 24 x 24 icons by image index; empty entries are null icons.
   QVector<QIcon> ImageListObj;
   QIcon noIcon_;
+  int scale_ = 1;
 };
 
 }  // namespace kelvane

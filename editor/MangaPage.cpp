@@ -6,6 +6,8 @@
 #include <QPixmap>
 
 #include "CanvasImage.h"
+#include "PixelView.h"
+#include "editing/PageScale.h"
 #include "picture/PictureRecord.h"
 
 namespace kelvane {
@@ -22,15 +24,11 @@ MangaPage::MangaPage(EditingCore& core, QWidget* parent) : QWidget(parent), core
   setObjectName(QStringLiteral("TabPaintManga"));
   // Each panel sits in a lowered bevel, as the Game's background does.
   for (std::size_t k = 0; k < ruv::kMangaPanelCount; ++k) {
-    const int column = static_cast<int>(k % 2);
-    const int row = static_cast<int>(k / 2);
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("PanelManga%1").arg(k));
-    panel->setGeometry(kGap + (kPanelWidth + 2 + kGap) * column, kGap + (kPanelHeight + 2 + kGap) * row,
-                       kPanelWidth + 2, kPanelHeight + 2);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(1);
-    auto* view = new QLabel(panel);
+    auto* view = new PixelView(panel);
     view->setObjectName(QStringLiteral("ImageManga%1").arg(k));
     view->setGeometry(0, 0, kPanelWidth, kPanelHeight);
     view->setProperty("Tag", static_cast<int>(k));
@@ -41,6 +39,7 @@ MangaPage::MangaPage(EditingCore& core, QWidget* parent) : QWidget(parent), core
     bitmaps_[k] = picture::RgbCanvas(kPanelWidth, kPanelHeight);
     view->setPixmap(QPixmap::fromImage(CanvasToImage(bitmaps_[k])));
   }
+  Grow({0, 0});
   core_.Listen([this](const ChangeNotice& notice) { Hear(notice); });
 }
 
@@ -51,13 +50,30 @@ std::optional<PictureView> MangaPage::ViewOf(const QWidget* widget) const {
 }
 
 bool MangaPage::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonPress) {
-    if (const std::optional<PictureView> view = ViewOf(qobject_cast<QWidget*>(watched))) {
-      emit ViewPressed(*view);
-      return true;
-    }
+  auto* widget = qobject_cast<QWidget*>(watched);
+  const std::optional<PictureView> view = ViewOf(widget);
+  if (view && event->type() == QEvent::MouseButtonPress) {
+    emit ViewPressed(*view);
+    return true;
+  }
+  if (view && IsPopupKey(event)) {
+    emit ViewMenuKey(*view, widget->mapToGlobal(widget->rect().center()));
+    return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void MangaPage::Grow(QSize extra) {
+  const int s = MangaPanelScale(extra.width(), extra.height());
+  scale_ = s;
+  for (std::size_t k = 0; k < ruv::kMangaPanelCount; ++k) {
+    const int column = static_cast<int>(k % 2);
+    const int row = static_cast<int>(k / 2);
+    const int width = kPanelWidth * s;
+    const int height = kPanelHeight * s;
+    panels_[k]->setGeometry(kGap + (width + 2 + kGap) * column, kGap + (height + 2 + kGap) * row, width + 2, height + 2);
+    views_[k]->resize(width, height);
+  }
 }
 
 void MangaPage::Hear(const ChangeNotice& notice) {

@@ -26,9 +26,14 @@ class MangaPage final : public QWidget {
 
   // The picture view under widget (a panel view itself), if any.
   std::optional<PictureView> ViewOf(const QWidget* widget) const;
+  // Lays the page out for extra pixels of room beyond the window's default
+  // size: the panels grow by whole factors, still two by two.
+  void Grow(QSize extra);
+  int PanelScale() const { return scale_; }
 
  signals:
   void ViewPressed(kelvane::PictureView view);
+  void ViewMenuKey(kelvane::PictureView view, QPoint global);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +47,7 @@ class MangaPage final : public QWidget {
   std::array<QFrame*, ruv::kMangaPanelCount> panels_{};
   std::array<QLabel*, ruv::kMangaPanelCount> views_{};
   std::array<picture::RgbCanvas, ruv::kMangaPanelCount> bitmaps_;
+  int scale_ = 1;
 };
 
 }  // namespace kelvane

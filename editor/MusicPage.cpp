@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -23,6 +24,11 @@ namespace kelvane {
 namespace {
 
 constexpr int kTempoStep = 10;
+constexpr int kRollLeft = 0;
+constexpr int kRollTop = 52;
+constexpr int kRulerWidth = 30;
+constexpr int kRollWidth = 374;  // the room right of the ruler at the default size
+constexpr int kScrollBarHeight = 16;
 constexpr int kCursorFramesPerSecond = 30;
 
 QIcon Swatch(const QColor& colour) {
@@ -60,6 +66,8 @@ MusicPage::MusicPage(EditingCore& core, std::function<void(const QString&)> repo
     palette.setColor(QPalette::WindowText, TrackColour(t));
     box->setPalette(palette);
     connect(box, &QCheckBox::toggled, this, [this, t](bool on) { roll_->SetTrackVisible(t, on); });
+    // Space toggles a focused box, as everywhere; Play/Stop keeps it elsewhere.
+    box->installEventFilter(this);
     trackShown_[static_cast<std::size_t>(t)] = box;
   }
 
@@ -84,13 +92,13 @@ MusicPage::MusicPage(EditingCore& core, std::function<void(const QString&)> repo
   buttonRewind->setGeometry(barsX + 116, 26, 60, 22);
 
   const RollGeometry geometry;
-  auto* ruler = new PitchRuler(geometry, this);
-  ruler->move(0, 52);
+  ruler_ = new PitchRuler(geometry, this);
+  ruler_->move(kRollLeft, kRollTop);
   roll_ = new PianoRoll;
   roll_->setObjectName(QStringLiteral("MusicRoll"));
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("MusicScroll"));
-  scroll_->setGeometry(30, 52, 374, geometry.Height() + 16);
+  scroll_->setGeometry(kRollLeft + kRulerWidth, kRollTop, kRollWidth, geometry.Height() + kScrollBarHeight);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -137,6 +145,25 @@ void MusicPage::ShowSong(const music::Song& song) {
   const QSignalBlocker barsBlocker(spinBars_);
   spinTempo_->setValue(music::TempoOfCode(std::min(song.tempoCode, music::kMaxTempoCode)));
   spinBars_->setValue(song.Bars());
+}
+
+bool MusicPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+    // Accepting the override hands the key to the box instead of the shortcut.
+    event->accept();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MusicPage::Grow(QSize extra) {
+  const RollGeometry standard;
+  const RollGeometry fitted =
+      FitRoll(kRollWidth + std::max(0, extra.width()), standard.Height() + std::max(0, extra.height()));
+  roll_->SetGeometry(fitted);
+  ruler_->SetGeometry(fitted);
+  scroll_->resize(kRollWidth + std::max(0, extra.width()), fitted.Height() + kScrollBarHeight);
 }
 
 void MusicPage::Hear(const ChangeNotice& notice) {

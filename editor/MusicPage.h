@@ -47,6 +47,11 @@ class MusicPage : public QWidget {
   int CurrentTrack() const;
   PianoRoll* Roll() const { return roll_; }
 
+  // Lays the page out for extra pixels of room beyond the window's default
+  // size: the piano roll fills what it gets (see FitRoll) and scrolls when
+  // it needs more.
+  void Grow(QSize extra);
+
   // Play from the play cursor (the start unless moved); Stop keeps the
   // cursor where the sound was.
   void PlayOrStop();
@@ -59,6 +64,9 @@ class MusicPage : public QWidget {
   void TempoCodeChosen(int code);
   void BarCountChosen(int bars);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void FollowSound();
   void Hear(const ChangeNotice& notice);
@@ -68,6 +76,7 @@ class MusicPage : public QWidget {
   EditingCore& core_;
   std::function<void(const QString&)> report_;
   PianoRoll* roll_ = nullptr;
+  PitchRuler* ruler_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QComboBox* comboTrack_ = nullptr;
   std::array<QCheckBox*, music::kTrackCount> trackShown_{};

@@ -11,25 +11,6 @@
 
 namespace kelvane {
 
-std::optional<RollCell> CellAt(const RollGeometry& geometry, int x, int y) {
-  if (x < geometry.labelWidth || y < geometry.RollTop()) return std::nullopt;
-  const int unit = (x - geometry.labelWidth) / geometry.unitWidth;
-  const int row = (y - geometry.RollTop()) / geometry.rowHeight;
-  if (unit >= music::kUnitCount || row > music::kMaxPitch) return std::nullopt;
-  return RollCell{unit, music::kMaxPitch - row};
-}
-
-RollClick ClickOn(const music::Song& song, int track, RollCell cell) {
-  if (track >= 0 && track < music::kTrackCount) {
-    for (const music::Note& note : song.tracks[static_cast<std::size_t>(track)]) {
-      const bool covers = note.start == cell.unit || (note.start < cell.unit && cell.unit < note.start + note.length);
-      if (covers && (note.value == cell.pitch || !note.InRange() || note.start == cell.unit))
-        return {RollClick::Action::Remove, note.start, 0};
-    }
-  }
-  return {RollClick::Action::Place, cell.unit, cell.pitch};
-}
-
 QColor TrackColour(int track) {
   const picture::Rgb c = picture::kTrackColours[std::clamp(track, 0, music::kTrackCount - 1)];
   return QColor(c.r, c.g, c.b);
@@ -40,6 +21,12 @@ PianoRoll::PianoRoll(QWidget* parent) : QWidget(parent) {
   setFixedSize(sizeHint());
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::PointingHandCursor);
+}
+
+void PianoRoll::SetGeometry(const RollGeometry& geometry) {
+  geometry_ = geometry;
+  setFixedSize(sizeHint());
+  update();
 }
 
 QSize PianoRoll::sizeHint() const { return {geometry_.Width(), geometry_.Height()}; }
@@ -140,11 +127,19 @@ PitchRuler::PitchRuler(const RollGeometry& geometry, QWidget* parent) : QWidget(
   setFixedSize(30, geometry_.Height());
 }
 
+void PitchRuler::SetGeometry(const RollGeometry& geometry) {
+  geometry_ = geometry;
+  setFixedSize(width(), geometry_.Height());
+  update();
+}
+
 void PitchRuler::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(palette().color(QPalette::WindowText));
   QFont small = font();
-  small.setPixelSize(std::max(7, geometry_.rowHeight));
+  // Names stay inside the ruler's width however tall the rows grow.
+  constexpr int kLargestName = 12;
+  small.setPixelSize(std::clamp(geometry_.rowHeight, 7, kLargestName));
   p.setFont(small);
   for (int pitch = 0; pitch <= music::kMaxPitch; ++pitch)
     p.drawText(QRect(0, geometry_.PitchY(pitch), width() - 3, geometry_.rowHeight), Qt::AlignRight | Qt::AlignVCenter,

@@ -187,7 +187,9 @@ void PictureCommands::SetPaintView(PictureView view) {
   PopupMenuPaint->setProperty("Tag", TagOf(view, core_.Selection()));
 }
 
-void PictureCommands::ImageObjMouseDown(PictureView view) {
+void PictureCommands::ImageObjMouseDown(PictureView view) { PopupAt(view, QCursor::pos()); }
+
+void PictureCommands::PopupAt(PictureView view, QPoint global) {
   if (!core_.Doc().IsFullSize()) return;
   SetPaintView(view);
   if (core_.Doc().RecordType == ruv::kTypeRecord) return;
@@ -213,7 +215,7 @@ void PictureCommands::ImageObjMouseDown(PictureView view) {
   KeyPaintClear->setVisible(clear);
   ShowPictureToolItems(load, save);
   // A menu with nothing in it would show as an empty box.
-  if (load || save || clear) PopupMenuPaint->popup(QCursor::pos());
+  if (load || save || clear) PopupMenuPaint->popup(global);
 }
 
 // ---- Load, Save, Clear ----------------------------------------------------------------

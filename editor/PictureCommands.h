@@ -10,6 +10,7 @@
 #include <string>
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include "SettingPage.h"
@@ -47,6 +48,8 @@ class PictureCommands final : public QObject {
   // shows the items that apply and pops up at the cursor. No popup without a
   // full-size document, for a Record, or with no item to show.
   void ImageObjMouseDown(PictureView view);
+  // The same, popping up at global (the Menu key on a focused view).
+  void PopupAt(PictureView view, QPoint global);
   // Popup commands: Load runs the open dialog then ImportPaintBitmap, Save
   // the save dialog then ExportPaintBitmap; Clear whitens the background
   // (0xEE, blank flag 1) or a Manga panel (0, flag 0).
