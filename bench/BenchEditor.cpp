@@ -274,7 +274,7 @@ void Save(benchmark::State& state) {
 // The opened full Game record with the Draw window shown on its background.
 std::unique_ptr<kelvane::TForm1> DrawingForm(int zoom) {
   auto form = OpenedForm();
-  form->findChild<QMenu*>("PopupMenuPaint")->setProperty("Tag", -1);
+  form->SetPaintView({kelvane::PictureView::Kind::Background, 0});
   form->KeyPaintDrawClick();
   form->Drawing()->Editor()->SetZoom(zoom);
   QApplication::processEvents();
@@ -305,6 +305,46 @@ void PencilStroke(benchmark::State& state) {
     }
     Mouse(editor, QEvent::MouseButtonRelease, at(99), Qt::NoButton);
     QApplication::processEvents();
+  }
+}
+
+// The same stroke with the Draw window maximised on a 1600 x 900 screen.
+void PencilStrokeMaximised(benchmark::State& state) {
+  App();
+  constexpr int kZoom = 8;
+  auto form = DrawingForm(kZoom);
+  form->Drawing()->resize(1600, 870);
+  QApplication::processEvents();
+  kelvane::PixelEditor* editor = form->Drawing()->Editor();
+  int colour = 1;
+  for (auto _ : state) {
+    editor->SetColour(static_cast<std::uint8_t>(colour));
+    colour = colour % 14 + 1;
+    const auto at = [](int i) { return QPoint((10 + i) * kZoom + 2, (20 + i / 2) * kZoom + 2); };
+    Mouse(editor, QEvent::MouseButtonPress, at(0), Qt::LeftButton);
+    for (int i = 1; i < 100; ++i) {
+      Mouse(editor, QEvent::MouseMove, at(i), Qt::LeftButton);
+      QApplication::processEvents();
+    }
+    Mouse(editor, QEvent::MouseButtonRelease, at(99), Qt::NoButton);
+    QApplication::processEvents();
+  }
+}
+
+// The main window maximised on a 1600 x 900 screen, showing a Game's Paint
+// page, resized by a few pixels and painted whole again.
+void ResizeMaximised(benchmark::State& state) {
+  App();
+  auto form = OpenedForm();
+  form->findChild<QTabWidget*>("PageControl1")->setCurrentIndex(0);
+  form->resize(1600, 870);
+  QApplication::processEvents();
+  bool smaller = false;
+  for (auto _ : state) {
+    smaller = !smaller;
+    form->resize(smaller ? QSize(1592, 864) : QSize(1600, 870));
+    QApplication::processEvents();
+    form->repaint();
   }
 }
 
@@ -358,6 +398,8 @@ void RegisterEditor() {
   benchmark::RegisterBenchmark("editor/pencil_stroke_100", PencilStroke)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("editor/flood_fill_background", FloodFillBackground)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("editor/zoom_16x_redraw", ZoomTo16)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("editor/pencil_stroke_100_maximised", PencilStrokeMaximised)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("editor/resize_maximised_redraw", ResizeMaximised)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void CleanupEditor() {

@@ -136,6 +136,8 @@ void PrintSummary(const Results& results) {
       {"editor/pencil_stroke_100", "100-pixel pencil stroke with its redraws", 16},
       {"editor/flood_fill_background", "Flood fill of the whole background", 16},
       {"editor/zoom_16x_redraw", "Zoom change to 16x, background redrawn", 16},
+      {"editor/pencil_stroke_100_maximised", "The stroke, Draw window maximised, 8x", 16},
+      {"editor/resize_maximised_redraw", "Resize of the maximised window, redrawn", 16},
   };
   for (const EditorRow& row : editorRows) {
     const Result* r = Find(results, row.name);
