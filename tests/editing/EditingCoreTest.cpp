@@ -193,7 +193,13 @@ TEST(EditingCoreRules, TargetsFollowTheViewAndTheSelection) {
 
   OpenCore manga(MakeValidRecord(ruv::kTypeManga));
   EXPECT_EQ(manga.core.TargetOf({PictureView::Kind::Panel, 3}), (PaintTarget{PaintTarget::Kind::Panel, {}, 3}));
+  EXPECT_EQ(manga.core.TargetOf({PictureView::Kind::Panel, 4}).kind, PaintTarget::Kind::None);
   EXPECT_EQ(manga.core.TargetOf({PictureView::Kind::Background}).kind, PaintTarget::Kind::None);
+  EXPECT_EQ(manga.core.TargetOf({PictureView::Kind::Object}).kind, PaintTarget::Kind::None);
+
+  OpenCore record(MakeValidRecord(ruv::kTypeRecord));
+  for (const PictureView view : {PictureView{PictureView::Kind::Background, 0}, PictureView{PictureView::Kind::Panel, 0}})
+    EXPECT_EQ(record.core.TargetOf(view).kind, PaintTarget::Kind::None);
 }
 
 // ---- Commands and their notices ---------------------------------------------------------

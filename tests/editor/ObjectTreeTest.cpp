@@ -86,22 +86,11 @@ TEST(ObjectTree, NodeRulesGiveIconIndexLabelAndPaintTarget) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(kelvane::NodeImageIndex(image, c.node), c.imageIndex);
     EXPECT_EQ(kelvane::NodeLabel(image, c.node), c.label);
-    const kelvane::PaintTarget target = kelvane::ResolvePaintTarget(image, ruv::kTypeGame, kelvane::AbsoluteIndex(c.node));
-    if (c.imageIndex < 0) {
-      EXPECT_EQ(target.kind, kelvane::PaintTarget::Kind::None);
-    } else {
-      EXPECT_EQ(target.kind, kelvane::PaintTarget::Kind::Frame);
-      EXPECT_EQ(picture::EncodeImageIndex(target.frame), c.imageIndex);
-    }
+    // The frame a paint command on the node's object view would act on.
+    const std::optional<picture::FrameAddress> shown = kelvane::ShownFrame(image, c.node);
+    EXPECT_EQ(shown.has_value(), c.imageIndex >= 0);
+    if (shown) EXPECT_EQ(picture::EncodeImageIndex(*shown), c.imageIndex);
   }
-  EXPECT_EQ(kelvane::ResolvePaintTarget(image, ruv::kTypeGame, -1).kind, kelvane::PaintTarget::Kind::Background);
-  EXPECT_EQ(kelvane::ResolvePaintTarget(image, ruv::kTypeGame, 316).kind, kelvane::PaintTarget::Kind::None);
-  const ruv::Bytes manga = MakeValidRecord(ruv::kTypeManga);
-  EXPECT_EQ(kelvane::ResolvePaintTarget(manga, ruv::kTypeManga, 3), (kelvane::PaintTarget{kelvane::PaintTarget::Kind::Panel, {}, 3}));
-  EXPECT_EQ(kelvane::ResolvePaintTarget(manga, ruv::kTypeManga, 4).kind, kelvane::PaintTarget::Kind::None);
-  EXPECT_EQ(kelvane::ResolvePaintTarget(manga, ruv::kTypeManga, -1).kind, kelvane::PaintTarget::Kind::None);
-  EXPECT_EQ(kelvane::ResolvePaintTarget(MakeValidRecord(ruv::kTypeRecord), ruv::kTypeRecord, 0).kind,
-            kelvane::PaintTarget::Kind::None);
 }
 
 TEST(ObjectTree, StartAnimationComesFromBothBitFields) {

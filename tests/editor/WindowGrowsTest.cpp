@@ -20,6 +20,7 @@
 #include "Form1.h"
 #include "MusicPage.h"
 #include "PaintTestSupport.h"
+#include "editing/PageScale.h"
 #include "mml/Compiler.h"
 #include "mml/MusicRecord.h"
 
@@ -110,6 +111,16 @@ TEST_F(WindowGrowsTest, OpensAtTheDefaultSizeAndMayGrowButNotShrink) {
   EXPECT_TRUE(Form().windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_GT(Form().maximumWidth(), Form().width());
   EXPECT_EQ(Find<QWidget>("ClientArea")->minimumSize(), kDefaultClient);
+
+  // Maximised on whatever screen the platform has, a Game's pictures grow.
+  OpenThroughMenu(WriteRecord("max.ruv", StripedGame()));
+  Form().showMaximized();
+  QApplication::processEvents();
+  const QSize client = Find<QWidget>("ClientArea")->size();
+  const int k = kelvane::GamePictureScale(client.width() - kDefaultClient.width(), client.height() - kDefaultClient.height());
+  EXPECT_GT(client.width(), kDefaultClient.width());
+  EXPECT_EQ(Find<QWidget>("ImageBack")->size(), QSize(192 * k, 128 * k));
+  Form().showNormal();
 }
 
 TEST_F(WindowGrowsTest, GamePicturesScaleByWholeFactorsAndPressesFindThem) {

@@ -1,6 +1,6 @@
-// What the paint commands (Load, Save, Clear, drawing) act on, resolved once
-// from a picture view's Tag into a typed value: the Game background, a frame
-// by its place in the record, or a Manga panel.
+// What the paint commands (Load, Save, Clear, drawing) act on, as a typed
+// value: the Game background, a frame by its place in the record, or a Manga
+// panel. The editing core resolves a picture view into one (TargetOf).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,8 @@
 
 namespace kelvane {
 
-// The Tags the picture views carry.
+// The Tags the picture views carry, for whoever inspects the window; the
+// program itself works with PaintTarget.
 inline constexpr int kPaintBackground = -1;  // ImageBack
 inline constexpr int kPaintNothing = 0;      // ImageObj with no node chosen
 
@@ -21,11 +22,5 @@ struct PaintTarget {
   int panel = 0;                // Kind::Panel, 0..3
   friend constexpr bool operator==(const PaintTarget&, const PaintTarget&) = default;
 };
-
-// The picture a view's Tag names in a record of recordType: -1 the Game
-// background; a tree node's absolute index (1..315) the frame the node stands
-// for, when that frame exists; 0..3 a Manga panel. Kind::None for anything
-// else (no node, a node without a picture, a Record).
-PaintTarget ResolvePaintTarget(std::span<const std::uint8_t> image, int recordType, int tag);
 
 }  // namespace kelvane
