@@ -213,9 +213,9 @@ void TForm1::WireHandlers() {
   connect(musicPage_, &MusicPage::CellClicked, this,
           [this](RollCell cell) { Guarded([this, cell] { MusicRollClick(cell); }); });
   connect(musicPage_, &MusicPage::TempoCodeChosen, this,
-          [this](int code) { Guarded([this, code] { SpinTempoChange(code); }); });
+          [this](int code) { Guarded([this, code] { musicPage_->SpinTempoChange(code); }); });
   connect(musicPage_, &MusicPage::BarCountChosen, this,
-          [this](int bars) { Guarded([this, bars] { SpinBarsChange(bars); }); });
+          [this](int bars) { Guarded([this, bars] { musicPage_->SpinBarsChange(bars); }); });
 }
 
 void TForm1::Guarded(const std::function<void()>& handler) { RunHandler(this, prompts_, handler); }
@@ -447,46 +447,23 @@ void TForm1::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
-// ---- Forwarders to the pages ---------------------------------------------------
+// ---- The pages, reached from the window ------------------------------------------
 
 void TForm1::MusicRollClick(RollCell cell) { musicPage_->MusicRollClick(cell); }
-void TForm1::SpinTempoChange(int code) { musicPage_->SpinTempoChange(code); }
-void TForm1::SpinBarsChange(int bars) { musicPage_->SpinBarsChange(bars); }
-
-void TForm1::EditTitleChange() { TabSetting->EditTitleChange(); }
-void TForm1::MemoCommentChange() { TabSetting->MemoCommentChange(); }
-void TForm1::ComboBrandChange() { TabSetting->ComboBrandChange(); }
-void TForm1::EditAuthorChange() { TabSetting->EditAuthorChange(); }
-void TForm1::EditMissionChange() { TabSetting->EditMissionChange(); }
-void TForm1::ComboTimeChange() { TabSetting->ComboTimeChange(); }
-bool TForm1::MemoCommentKeyPress(const QString& typed) { return TabSetting->MemoCommentKeyPress(typed); }
-
 void TForm1::SetPaintView(PictureView view) { pictures_->SetPaintView(view); }
 void TForm1::ImportPaintBitmap(const QString& path) { pictures_->ImportPaintBitmap(path); }
-void TForm1::ExportPaintBitmap(const QString& path) { pictures_->ExportPaintBitmap(path); }
 void TForm1::ImageObjMouseDown(QLabel* view) {
   std::optional<PictureView> picked = TabPaintGame->ViewOf(view);
   if (!picked) picked = TabPaintManga->ViewOf(view);
   if (picked) pictures_->ImageObjMouseDown(*picked);
 }
-void TForm1::KeyPaintLoadClick() { pictures_->KeyPaintLoadClick(); }
-void TForm1::KeyPaintSaveClick() { pictures_->KeyPaintSaveClick(); }
 void TForm1::KeyPaintClearClick() { pictures_->KeyPaintClearClick(); }
-void TForm1::KeyPaintImportClick() { pictures_->KeyPaintImportClick(); }
-void TForm1::KeyPaintExportClick() { pictures_->KeyPaintExportClick(); }
 void TForm1::KeyPaintDrawClick() { pictures_->KeyPaintDrawClick(); }
-void TForm1::KeyCopyPictureClick() { pictures_->KeyCopyPictureClick(); }
-void TForm1::KeyPastePictureClick() { pictures_->KeyPastePictureClick(); }
-void TForm1::KeyExportPaletteClick() { pictures_->KeyExportPaletteClick(); }
-void TForm1::ImportPictureFile(const QString& path) { pictures_->ImportPictureFile(path); }
-void TForm1::ExportPictureFile(const QString& path) { pictures_->ExportPictureFile(path); }
 DrawWindow* TForm1::Drawing() const { return pictures_->Drawing(); }
-void TForm1::CommitDrawing() { pictures_->CommitDrawing(); }
 
 void TForm1::RefreshObjectTree() { TabPaintGame->RefreshObjectTree(); }
 bool TForm1::TreeViewObjCollapsing(QTreeWidgetItem* node) { return TabPaintGame->TreeViewObjCollapsing(node); }
 void TForm1::TreeViewObjGetImageIndex(QTreeWidgetItem* node) { TabPaintGame->TreeViewObjGetImageIndex(node); }
-void TForm1::TreeViewObjGetSelectedIndex(QTreeWidgetItem* node) { TabPaintGame->TreeViewObjGetSelectedIndex(node); }
 void TForm1::TreeViewObjChange(QTreeWidgetItem* node) { TabPaintGame->TreeViewObjChange(node); }
 QIcon TForm1::ImageListObjEntry(int index) const { return TabPaintGame->ImageListObjEntry(index); }
 

@@ -92,47 +92,26 @@ class TForm1 : public QMainWindow {
   void KeyUndoClick();
   void KeyRedoClick();
 
-  // ---- Pages (each forwards to the page that owns the control) ----------
+  // ---- Pages -----------------------------------------------------------------
+  // The pages own their controls and handlers; these reach them from the
+  // window, as tests and benchmarks do.
   void MusicRollClick(RollCell cell);
-  void SpinTempoChange(int code);
-  void SpinBarsChange(int bars);
-
-  void EditTitleChange();
-  void MemoCommentChange();
-  void ComboBrandChange();
-  void EditAuthorChange();
-  void EditMissionChange();
-  void ComboTimeChange();
-  bool MemoCommentKeyPress(const QString& typed);
-
   // The paint target of the popup commands, resolved in the open record.
   PaintTarget ResolvedPaintTarget() const { return core_.CurrentTarget(); }
   // The picture view the popup commands act on from now on.
   void SetPaintView(PictureView view);
   void ImportPaintBitmap(const QString& path);
-  void ExportPaintBitmap(const QString& path);
   // Mouse press on a picture view (ImageBack, ImageObj, a Manga panel).
   void ImageObjMouseDown(QLabel* view);
-  void KeyPaintLoadClick();
-  void KeyPaintSaveClick();
   void KeyPaintClearClick();
-  void KeyPaintImportClick();
-  void KeyPaintExportClick();
   void KeyPaintDrawClick();
-  void KeyCopyPictureClick();
-  void KeyPastePictureClick();
-  void KeyExportPaletteClick();
-  void ImportPictureFile(const QString& path);
-  void ExportPictureFile(const QString& path);
   DrawWindow* Drawing() const;
-  void CommitDrawing();
 
   static constexpr int kImageIndexRole = Qt::UserRole + 1;
   static constexpr int kAbsoluteIndexRole = Qt::UserRole + 2;
   void RefreshObjectTree();
   bool TreeViewObjCollapsing(QTreeWidgetItem* node);
   void TreeViewObjGetImageIndex(QTreeWidgetItem* node);
-  void TreeViewObjGetSelectedIndex(QTreeWidgetItem* node);
   void TreeViewObjChange(QTreeWidgetItem* node);
   QIcon ImageListObjEntry(int index) const;
 
