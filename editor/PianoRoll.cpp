@@ -7,7 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "picture/Thumbnail.h"
+#include "thumbnail/Thumbnail.h"
 
 namespace kelvane {
 
@@ -31,7 +31,7 @@ RollClick ClickOn(const music::Song& song, int track, RollCell cell) {
 }
 
 QColor TrackColour(int track) {
-  const picture::Rgb c = picture::kTrackColours[std::clamp(track, 0, music::kTrackCount - 1)];
+  const picture::Rgb c = thumbnail::kTrackColours[std::clamp(track, 0, music::kTrackCount - 1)];
   return QColor(c.r, c.g, c.b);
 }
 

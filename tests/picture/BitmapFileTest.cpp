@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "../BmpWriter.h"
+#include "../editor/BmpWriter.h"
 #include "picture/BitmapFile.h"
 
 namespace {
