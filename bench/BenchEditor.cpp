@@ -124,8 +124,8 @@ QString BackgroundBitmap() {
 QString BusyMusicRecord() {
   static const QString path = [] {
     ruv::Bytes r = ruv::NewRecord(ruv::kTypeRecord);
-    r[mml::kOffsetTempoCode] = 6;
-    r[mml::kOffsetBarCount] = 24;
+    r[ruv::kOffsetTempoCode] = 6;
+    r[ruv::kOffsetBarCount] = 24;
     for (int track = 0; track < music::kTrackCount; ++track)
       for (int unit = 0; unit < music::kUnitCount; ++unit)
         r[music::UnitByteOffset(track, unit)] =
