@@ -10,7 +10,7 @@
 
 #include "CanvasImage.h"
 #include "thumbnail/Thumbnail.h"
-#include "ruv/CheckReport.h"
+#include "ruv/File.h"
 
 #ifndef KELVANE_VERSION
 #define KELVANE_VERSION "unknown"
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   }
 
   ruv::Bytes file;
-  if (ruv::ReadRecordFile(argv[3], file).status != ruv::FileReadStatus::Ok) return 1;
+  if (ruv::ReadWholeFile(argv[3], file).status != ruv::FileReadStatus::Ok) return 1;
   const thumbnail::RecordPicture picture = thumbnail::RenderRecordPicture(file);
   if (picture.verdict != ruv::RecordVerdict::Ok) return 1;
 
