@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "../editor/BmpWriter.h"
+#include "BmpWriter.h"
 #include "picture/BitmapFile.h"
 
 namespace {
