@@ -19,6 +19,9 @@
 #include <QTreeWidgetItemIterator>
 
 #include "BenchSuite.h"
+#include "GameFixtures.h"
+#include "SilentPrompts.h"
+#include "TempFolder.h"
 #include "DrawWindow.h"
 #include "Form1.h"
 #include "PianoRoll.h"
@@ -31,23 +34,6 @@ namespace bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Answers every question with its default and cancels every dialog.
-class QuietPrompts final : public kelvane::Prompts {
- public:
-  QMessageBox::StandardButton MessageBox(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons,
-                                         QMessageBox::Icon, QMessageBox::StandardButton defaultButton) override {
-    return defaultButton;
-  }
-  std::optional<QString> OpenFileName(QWidget*, const QString&, const QString&, const QString&,
-                                      const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&, const QString&,
-                                      const QString&) override {
-    return std::nullopt;
-  }
-};
 
 QApplication& App() {
   static std::unique_ptr<QApplication> app = [] {
@@ -64,16 +50,14 @@ QApplication& App() {
   return *app;
 }
 
-QuietPrompts& Prompts() {
-  static QuietPrompts prompts;
+// Answers every question with its default and cancels every dialog.
+testing_support::SilentPrompts& Prompts() {
+  static testing_support::SilentPrompts prompts;
   return prompts;
 }
 
 fs::path Dir() {
-  static const fs::path dir = [] {
-    std::string tmpl = (fs::temp_directory_path() / "kelvane-bench-editor-XXXXXX").string();
-    return fs::path(::mkdtemp(tmpl.data()));
-  }();
+  static const fs::path dir = testing_support::MakeTempFolder("kelvane-bench-editor");
   return dir;
 }
 
@@ -87,16 +71,8 @@ QString FullGameRecord() {
     for (std::size_t i = 0; i < ruv::kGameCellCount * ruv::kGameCellSize; ++i)
       r[ruv::kOffsetGameCells + i] = static_cast<std::uint8_t>(i * 37 / 11);
     for (int obj = 0; obj < 15; ++obj) {
-      const std::size_t o = picture::ObjectRecordOffset(obj);
-      r[o + picture::kObjectSizeCode] = 3;
-      r[o + picture::kObjectPresence] = 1;
-      std::memcpy(&r[o + 2], "\xE3\x81\xAD\xE3\x81\x93", 6);  // a Japanese name
-      for (int a = 0; a < 4; ++a) {
-        const std::size_t e = picture::AnimationEntryOffset(obj, a);
-        r[e + picture::kAnimationFrameCount] = 4;
-        for (int f = 0; f < 4; ++f) r[e + picture::kAnimationStartCells + f] = static_cast<std::uint8_t>(16 * obj);
-        std::memcpy(&r[e + 6], "walk", 4);
-      }
+      testing_support::SetObject(r, obj, 3, "\xE3\x81\xAD\xE3\x81\x93");  // a Japanese name
+      for (int a = 0; a < 4; ++a) testing_support::SetAnimation(r, obj, a, {16 * obj, 16 * obj, 16 * obj, 16 * obj}, "walk");
     }
     ruv::SealRecord(r, ruv::kTypeGame);
     const fs::path p = Dir() / "full-game.ruv";
@@ -124,8 +100,8 @@ QString BackgroundBitmap() {
 QString BusyMusicRecord() {
   static const QString path = [] {
     ruv::Bytes r = ruv::NewRecord(ruv::kTypeRecord);
-    r[mml::kOffsetTempoCode] = 6;
-    r[mml::kOffsetBarCount] = 24;
+    r[ruv::kOffsetTempoCode] = 6;
+    r[ruv::kOffsetBarCount] = 24;
     for (int track = 0; track < music::kTrackCount; ++track)
       for (int unit = 0; unit < music::kUnitCount; ++unit)
         r[music::UnitByteOffset(track, unit)] =

@@ -22,9 +22,9 @@ ruv::Bytes BusyRecord(int tracks) {
   ruv::Bytes r = mml::BuildMusicRecord(*score, "bench.mml");
   for (int t = 0; t < tracks; ++t)
     for (int u = 0; u < 768; u += 1 + static_cast<int>(rng() % 3))
-      r[mml::UnitOffset(t, u)] = static_cast<std::uint8_t>(rng() % 25);
-  r[mml::kOffsetTempoCode] = 4;
-  r[mml::kOffsetBarCount] = 24;
+      r[ruv::UnitOffset(t, u)] = static_cast<std::uint8_t>(rng() % 25);
+  r[ruv::kOffsetTempoCode] = 4;
+  r[ruv::kOffsetBarCount] = 24;
   return r;
 }
 

@@ -11,6 +11,7 @@
 
 #include "BenchSuite.h"
 #include "LzEncoder.h"
+#include "TempFolder.h"
 #include "mml/MmlReader.h"
 #include "mml/MusicRecord.h"
 #include "mml/Score.h"
@@ -31,8 +32,7 @@ fs::path WorkDir() {
     } else if (std::error_code ec; fs::is_directory("/dev/shm", ec)) {
       base = "/dev/shm";
     }
-    std::string tmpl = (base / "kelvane-bench-XXXXXX").string();
-    return fs::path(::mkdtemp(tmpl.data()));
+    return testing_support::MakeTempFolder("kelvane-bench", base);
   }();
   return dir;
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -18,10 +17,10 @@ namespace kelvane {
 
 picture::RgbCanvas LoadBitmapFile(const QString& path) {
   const auto refuse = [&path] { return EditorError(QStringLiteral("Can't read bitmap \"%1\"").arg(path)); };
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw refuse();
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) throw refuse();
+  // Capped like every whole-file read, so a huge file dropped on the window
+  // is refused before it is read.
+  QByteArray bytes;
+  if (ReadCappedFile(path, bytes).status != ruv::FileReadStatus::Ok) throw refuse();
   // The reader would leave the pixels of a cut file or a gappy RLE stream
   // undefined, and reads an indexed file's pixels from behind the colour table
   // it announces; such files are refused or rewritten before it runs.

@@ -7,12 +7,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "picture/Thumbnail.h"
+#include "thumbnail/Thumbnail.h"
 
 namespace kelvane {
 
 QColor TrackColour(int track) {
-  const picture::Rgb c = picture::kTrackColours[std::clamp(track, 0, music::kTrackCount - 1)];
+  const picture::Rgb c = thumbnail::kTrackColours[std::clamp(track, 0, music::kTrackCount - 1)];
   return QColor(c.r, c.g, c.b);
 }
 

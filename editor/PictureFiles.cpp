@@ -1,7 +1,6 @@
 #include "PictureFiles.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QStringList>
@@ -17,9 +16,8 @@ namespace kelvane {
 
 namespace {
 
-// No picture the record holds comes near these; larger files and images are
-// refused before they are decoded.
-constexpr qint64 kMaxPictureFileSize = 64 << 20;
+// No picture the record holds comes near this; larger images are refused
+// before they are decoded (larger files by the one whole-file cap).
 constexpr qint64 kMaxPicturePixels = 16 << 20;
 constexpr int kOpaqueAlpha = 128;  // alpha below this counts as transparent
 
@@ -111,11 +109,9 @@ PictureSource ImageToSource(const QImage& image) {
 
 PictureSource LoadPictureFile(const QString& path) {
   const auto refuse = [&path] { return EditorError(QStringLiteral("Can't read picture \"%1\"").arg(path)); };
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureFileSize) throw refuse();
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) throw refuse();
-  file.close();
+  // Capped before it is read, like every whole-file read.
+  QByteArray bytes;
+  if (ReadCappedFile(path, bytes).status != ruv::FileReadStatus::Ok) throw refuse();
   // Bitmaps keep their own reader: it refuses files whose pixels would be
   // undefined, which Qt's reader takes without a word.
   if (bytes.startsWith("BM") || LowerExtension(path) == QStringLiteral(".bmp")) {

@@ -45,11 +45,11 @@ TakeResult FolderSink::Take(std::uint64_t, std::span<const std::uint8_t> record)
 
 OpenedInput OpenInput(const char* argument, const std::filesystem::path& fallbackDir) {
   if (argument) {
-    if (std::FILE* f = std::fopen(argument, "rb")) return {FilePtr(f), argument};
+    if (std::FILE* f = std::fopen(argument, "rb")) return {ruv::FilePtr(f), argument};
   }
   for (const char* name : kFallbackInputs) {
     const std::filesystem::path path = fallbackDir / name;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) return {FilePtr(f), path.string()};
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) return {ruv::FilePtr(f), path.string()};
   }
   return {};
 }

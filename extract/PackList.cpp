@@ -21,7 +21,7 @@ TakeResult ListSink::Take(std::uint64_t offset, std::span<const std::uint8_t> re
 
 PackListing ListPack(const std::string& path) {
   PackListing listing;
-  const FilePtr input(std::fopen(path.c_str(), "rb"));
+  const ruv::FilePtr input(std::fopen(path.c_str(), "rb"));
   if (!input) return listing;
   ListSink sink;
   listing.status = ExtractPack(input.get(), sink);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "StreamCap.h"
-#include "picture/Thumbnail.h"
+#include "thumbnail/Thumbnail.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void ExpectCanvas(const picture::RgbCanvas& c, int width, int height) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ruv::Bytes file(data, data + size);
   fuzz_support::CapRecordBody(file);
-  const picture::RecordPicture p = picture::RenderRecordPicture(file);
+  const thumbnail::RecordPicture p = thumbnail::RenderRecordPicture(file);
   if (p.verdict != ruv::RecordVerdict::Ok) {
     ExpectCanvas(p.canvas, 0, 0);
     return 0;
@@ -32,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (p.type) {
     case ruv::kTypeGame: ExpectCanvas(p.canvas, 192, 128); break;
     case ruv::kTypeManga: ExpectCanvas(p.canvas, 384, 256); break;
-    case ruv::kTypeRecord: ExpectCanvas(p.canvas, picture::kMusicIconSide, picture::kMusicIconSide); break;
+    case ruv::kTypeRecord: ExpectCanvas(p.canvas, thumbnail::kMusicIconSide, thumbnail::kMusicIconSide); break;
     default: std::abort();
   }
   // Growing to the large sizes file managers ask for is the same code path at
   // more pixels; the unit tests take those.
   for (const int side : {1, 16, 128}) {
-    const picture::RgbCanvas scaled = picture::ScaleToFit(p.canvas, side);
+    const picture::RgbCanvas scaled = thumbnail::ScaleToFit(p.canvas, side);
     Expect(std::max(scaled.width, scaled.height) == side);
     Expect(scaled.width >= 1 && scaled.height >= 1);
     Expect(scaled.rgb.size() == static_cast<std::size_t>(scaled.width) * static_cast<std::size_t>(scaled.height) * 3);

@@ -8,15 +8,11 @@
 #include "mml/MmlReader.h"
 #include "mml/MusicRecord.h"
 #include "mml/Score.h"
+#include "ruv/File.h"
 
 namespace mml {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 bool IsFolder(const std::string& path) {
   std::error_code ec;
@@ -41,12 +37,12 @@ CompileResult CompileMmlFile(const std::string& inputPath,
     return result;
   };
 
-  FilePtr in(std::fopen(inputPath.c_str(), "r"));
+  ruv::FilePtr in(std::fopen(inputPath.c_str(), "r"));
   if (!in || IsFolder(inputPath)) return fail(CompileStatus::CantOpenInput, inputPath);
 
   const std::string outPath = outputPath ? *outputPath : DeriveOutputPath(inputPath);
   if (IsSameFile(inputPath, outPath)) return fail(CompileStatus::CantOpenOutput, outPath);
-  FilePtr out(std::fopen(outPath.c_str(), "wb"));
+  ruv::FilePtr out(std::fopen(outPath.c_str(), "wb"));
   if (!out) return fail(CompileStatus::CantOpenOutput, outPath);
 
   Score score;

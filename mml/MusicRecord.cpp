@@ -9,10 +9,8 @@ namespace {
 
 constexpr std::string_view kToolName = "tonarcs";
 
-static_assert(kBlockCount * kUnitsPerBlock == kUnitsPerPart);
-static_assert(kBlockOffsetSettings + kBlockSettings.size() == kBlockSize);
-static_assert(kUnitsPerBlock * kTrackCount == kBlockOffsetSettings);
-static_assert(kOffsetBlocks + kBlockSize * kBlockCount <= kMusicRecordSize);
+// A part fills the record's blocks exactly.
+static_assert(ruv::kBlockCount * ruv::kUnitsPerBlock == kUnitsPerPart);
 
 constexpr bool IsFolderSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -20,12 +18,12 @@ constexpr bool IsFolderSeparator(char c) { return c == '/' || c == '\\'; }
 
 int TempoCode(int tempo) {
   if (tempo <= kMinTempo) return 0;
-  return std::min((tempo - kMinTempo) / 10, kMaxTempoCode);
+  return std::min((tempo - kMinTempo) / 10, ruv::kMaxTempoCode);
 }
 
 int BarCount(int greatestEnd) {
   if (greatestEnd < 0) return 1;
-  return std::min(greatestEnd / static_cast<int>(kUnitsPerBlock) + 1, kMaxBarCount);
+  return std::min(greatestEnd / static_cast<int>(ruv::kUnitsPerBlock) + 1, ruv::kMaxBarCount);
 }
 
 std::string_view FileNameOf(std::string_view path) {
@@ -43,7 +41,7 @@ std::string DeriveOutputPath(std::string_view inputPath) {
 }
 
 ruv::Bytes BuildMusicRecord(const Score& score, std::string_view inputPath) {
-  ruv::Bytes image = ruv::NewRecord(ruv::kTypeRecord, kMusicRecordSize);
+  ruv::Bytes image = ruv::NewRecord(ruv::kTypeRecord, ruv::kMusicRecordSize);
   ruv::WriteText(image, ruv::kSlotTitle, FileNameOf(inputPath));
   ruv::WriteText(image, ruv::kSlotBrandText, kToolName);
   ruv::WriteText(image, ruv::kSlotAuthor, kToolName);
@@ -52,15 +50,15 @@ ruv::Bytes BuildMusicRecord(const Score& score, std::string_view inputPath) {
   std::memcpy(image.data() + ruv::kOffsetStamp, ruv::kStamp, sizeof ruv::kStamp);
   ruv::WriteU32(image, ruv::kOffsetHeaderSum, ruv::HeaderSum(image));
 
-  image[kOffsetTempoCode] = static_cast<std::uint8_t>(TempoCode(score.tempo));
-  image[kOffsetBarCount] = static_cast<std::uint8_t>(BarCount(score.greatestEnd));
-  image[kOffsetBlockMark] = static_cast<std::uint8_t>(kBlockCount);
-  for (std::size_t b = 0; b < kBlockCount; ++b) {
-    std::uint8_t* block = image.data() + kOffsetBlocks + kBlockSize * b;
+  image[ruv::kOffsetTempoCode] = static_cast<std::uint8_t>(TempoCode(score.tempo));
+  image[ruv::kOffsetBarCount] = static_cast<std::uint8_t>(BarCount(score.greatestEnd));
+  image[ruv::kOffsetBlockMark] = static_cast<std::uint8_t>(ruv::kBlockCount);
+  for (std::size_t b = 0; b < ruv::kBlockCount; ++b) {
+    std::uint8_t* block = image.data() + ruv::kOffsetBlocks + ruv::kBlockSize * b;
     for (std::size_t t = 0; t < kTrackCount; ++t)
-      std::memcpy(block + kUnitsPerBlock * t, score.notes[t].data() + kUnitsPerBlock * b,
-                  kUnitsPerBlock);
-    std::memcpy(block + kBlockOffsetSettings, kBlockSettings.data(), kBlockSettings.size());
+      std::memcpy(block + ruv::kUnitsPerBlock * t, score.notes[t].data() + ruv::kUnitsPerBlock * b,
+                  ruv::kUnitsPerBlock);
+    std::memcpy(block + ruv::kBlockOffsetSettings, ruv::kBlockSettings.data(), ruv::kBlockSettings.size());
   }
   ruv::WriteU32(image, ruv::kOffsetBodySum, ruv::BodySum(image, ruv::kTypeRecord));
   return image;

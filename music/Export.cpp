@@ -5,7 +5,7 @@
 
 #include "music/MidiWriter.h"
 #include "music/MmlWriter.h"
-#include "ruv/FileWrite.h"
+#include "ruv/File.h"
 
 namespace music {
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "mml/MusicRecord.h"
 #include "mml/Score.h"
 
 namespace music {
@@ -213,10 +214,10 @@ bool OtherMusicBytesMatch(std::span<const std::uint8_t> image) {
     const mml::Score empty;
     return mml::BuildMusicRecord(empty, "");
   }();
-  for (std::size_t o = ruv::kHeaderSize; o < mml::kMusicRecordSize; ++o) {
-    if (o == mml::kOffsetTempoCode || o == mml::kOffsetBarCount) continue;
-    if (o >= mml::kOffsetBlocks && o < mml::kOffsetBlocks + mml::kBlockSize * mml::kBlockCount &&
-        (o - mml::kOffsetBlocks) % mml::kBlockSize < mml::kBlockOffsetSettings)
+  for (std::size_t o = ruv::kHeaderSize; o < ruv::kMusicRecordSize; ++o) {
+    if (o == ruv::kOffsetTempoCode || o == ruv::kOffsetBarCount) continue;
+    if (o >= ruv::kOffsetBlocks && o < ruv::kOffsetBlocks + ruv::kBlockSize * ruv::kBlockCount &&
+        (o - ruv::kOffsetBlocks) % ruv::kBlockSize < ruv::kBlockOffsetSettings)
       continue;  // unit bytes, judged as notes
     if (image[o] != reference[o]) return false;
   }

@@ -17,17 +17,17 @@ std::string PitchName(int pitch) {
 }
 
 SongStatus ReadSong(std::span<const std::uint8_t> image, Song& song) {
-  if (image.size() < mml::kMusicRecordSize) return SongStatus::TooShort;
+  if (image.size() < ruv::kMusicRecordSize) return SongStatus::TooShort;
   if (image[ruv::kOffsetType] != ruv::kTypeRecord) return SongStatus::NotRecordType;
 
   Song out;
-  out.tempoCode = image[mml::kOffsetTempoCode];
-  out.barCount = image[mml::kOffsetBarCount];
+  out.tempoCode = image[ruv::kOffsetTempoCode];
+  out.barCount = image[ruv::kOffsetBarCount];
   const int end = out.EndUnit();
   for (int t = 0; t < kTrackCount; ++t) {
     std::vector<Note>& notes = out.tracks[static_cast<std::size_t>(t)];
     for (int unit = 0; unit < kUnitCount; ++unit) {
-      const std::uint8_t v = image[mml::UnitOffset(t, unit)];
+      const std::uint8_t v = image[ruv::UnitOffset(t, unit)];
       if (v != kEmptyUnit) notes.push_back(Note{unit, 0, v});
     }
     for (std::size_t i = 0; i < notes.size(); ++i) {

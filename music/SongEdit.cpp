@@ -7,7 +7,7 @@ namespace music {
 namespace {
 
 EditStatus CheckImage(std::span<const std::uint8_t> image) {
-  if (image.size() < mml::kMusicRecordSize) return EditStatus::TooShort;
+  if (image.size() < ruv::kMusicRecordSize) return EditStatus::TooShort;
   if (image[ruv::kOffsetType] != ruv::kTypeRecord) return EditStatus::NotRecordType;
   return EditStatus::Ok;
 }
@@ -36,10 +36,10 @@ EditStatus PlaceNote(std::span<std::uint8_t> image, int track, int unit, int pit
   SetByte(image, UnitByteOffset(track, unit), static_cast<std::uint8_t>(pitch), changes);
   // A stored count outside 1..24 plays as its nearest valid value; only a
   // note beyond that needs the count raised.
-  const int stored = image[mml::kOffsetBarCount];
+  const int stored = image[ruv::kOffsetBarCount];
   const int bars = stored < 1 ? 1 : stored > kMaxBars ? kMaxBars : stored;
   const int needed = unit / kUnitsPerBar + 1;
-  if (needed > bars) SetByte(image, mml::kOffsetBarCount, static_cast<std::uint8_t>(needed), changes);
+  if (needed > bars) SetByte(image, ruv::kOffsetBarCount, static_cast<std::uint8_t>(needed), changes);
   return EditStatus::Ok;
 }
 
@@ -53,14 +53,14 @@ EditStatus RemoveNote(std::span<std::uint8_t> image, int track, int unit, std::v
 EditStatus SetTempoCode(std::span<std::uint8_t> image, int code, std::vector<ByteRange>& changes) {
   if (EditStatus s = CheckImage(image); s != EditStatus::Ok) return s;
   if (code < 0 || code > kMaxTempoCode) return EditStatus::BadTempoCode;
-  SetByte(image, mml::kOffsetTempoCode, static_cast<std::uint8_t>(code), changes);
+  SetByte(image, ruv::kOffsetTempoCode, static_cast<std::uint8_t>(code), changes);
   return EditStatus::Ok;
 }
 
 EditStatus SetBarCount(std::span<std::uint8_t> image, int bars, std::vector<ByteRange>& changes) {
   if (EditStatus s = CheckImage(image); s != EditStatus::Ok) return s;
   if (bars < 1 || bars > kMaxBars) return EditStatus::BadBarCount;
-  SetByte(image, mml::kOffsetBarCount, static_cast<std::uint8_t>(bars), changes);
+  SetByte(image, ruv::kOffsetBarCount, static_cast<std::uint8_t>(bars), changes);
   return EditStatus::Ok;
 }
 

@@ -1,18 +1,11 @@
 #include "ruv/CheckReport.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "ruv/Json.h"
 
 namespace ruv {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 std::string ReadErrorText(const FileReadResult& read) {
   if (read.status == FileReadStatus::TooLarge) return "Can't read the file: too large for a record file";
@@ -34,33 +27,6 @@ const char* VerdictText(RecordVerdict verdict) {
   return "";
 }
 
-FileReadResult ReadRecordFile(const std::string& path, Bytes& bytes) {
-  bytes.clear();
-  errno = 0;
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return {FileReadStatus::CantOpen, errno};
-  // Chunked reads with a cap work the same for files, pipes and devices,
-  // whose reported size can't be trusted.
-  constexpr std::size_t kChunk = 64 * 1024;
-  for (;;) {
-    const std::size_t have = bytes.size();
-    bytes.resize(have + kChunk);
-    const std::size_t got = std::fread(bytes.data() + have, 1, kChunk, file.get());
-    bytes.resize(have + got);
-    if (bytes.size() > kMaxRecordFileSize) {
-      bytes.clear();
-      return {FileReadStatus::TooLarge, 0};
-    }
-    if (got < kChunk) break;
-  }
-  if (std::ferror(file.get())) {
-    const int error = errno;
-    bytes.clear();
-    return {FileReadStatus::CantRead, error};
-  }
-  return {FileReadStatus::Ok, 0};
-}
-
 FileCheck CheckRecordFile(const std::string& path) {
   Bytes image;
   return CheckRecordFile(path, image);
@@ -69,7 +35,7 @@ FileCheck CheckRecordFile(const std::string& path) {
 FileCheck CheckRecordFile(const std::string& path, Bytes& image) {
   FileCheck check;
   check.path = path;
-  if (const FileReadResult read = ReadRecordFile(path, image); read.status != FileReadStatus::Ok) {
+  if (const FileReadResult read = ReadWholeFile(path, image); read.status != FileReadStatus::Ok) {
     check.message = ReadErrorText(read);
     return check;
   }

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "CanvasImage.h"
-#include "picture/Thumbnail.h"
-#include "ruv/CheckReport.h"
+#include "thumbnail/Thumbnail.h"
+#include "ruv/File.h"
 
 #ifndef KELVANE_VERSION
 #define KELVANE_VERSION "unknown"
@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
   }
 
   ruv::Bytes file;
-  if (ruv::ReadRecordFile(argv[3], file).status != ruv::FileReadStatus::Ok) return 1;
-  const picture::RecordPicture picture = picture::RenderRecordPicture(file);
+  if (ruv::ReadWholeFile(argv[3], file).status != ruv::FileReadStatus::Ok) return 1;
+  const thumbnail::RecordPicture picture = thumbnail::RenderRecordPicture(file);
   if (picture.verdict != ruv::RecordVerdict::Ok) return 1;
 
-  const QImage image = kelvane::CanvasToImage(picture::ScaleToFit(picture.canvas, size));
+  const QImage image = kelvane::CanvasToImage(thumbnail::ScaleToFit(picture.canvas, size));
   return image.save(QString::fromLocal8Bit(argv[4]), "PNG") ? 0 : 1;
 }

@@ -2,12 +2,9 @@
 // to the editor's questions, a fixture that drives a real TForm1, and typing.
 #pragma once
 
-#include <deque>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -22,107 +19,15 @@
 
 #include "Form1.h"
 #include "Prompts.h"
+#include "QtEnvironment.h"
+#include "ScriptedPrompts.h"
 #include "TestRecords.h"
 
 namespace editor_test {
 
-// The application object every widget test needs: made before the first
-// test and destroyed after the last, while Qt is still whole.
-class QtEnvironment final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "editor_tests";
-    static char* argv[] = {name, nullptr};
-    if (!app_) app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-  static QApplication* App() { return app_.get(); }
-
- private:
-  static inline std::unique_ptr<QApplication> app_;
-};
-
-inline ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-inline QApplication& TestApplication() {
-  EXPECT_NE(QtEnvironment::App(), nullptr);
-  return *QtEnvironment::App();
-}
-
-// Answers given in advance, and a log of every question asked.
-class ScriptedPrompts final : public kelvane::Prompts {
- public:
-  struct Box {
-    QString text;
-    QString caption;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::Icon icon;
-    QMessageBox::StandardButton defaultButton;
-  };
-  struct Dialog {
-    QString title;
-    QString initialName;
-    QString filter;
-    QString defaultExtension;
-  };
-
-  // Answers to boxes with more than an OK button, in order.
-  std::deque<QMessageBox::StandardButton> answers;
-  // Names the dialogs return, in order; nullopt is a cancelled dialog.
-  std::deque<std::optional<QString>> openNames;
-  std::deque<std::optional<QString>> saveNames;
-
-  std::vector<Box> boxes;
-  std::vector<Dialog> openDialogs;
-  std::vector<Dialog> saveDialogs;
-
-  QMessageBox::StandardButton MessageBox(QWidget*, const QString& text, const QString& caption,
-                                         QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
-                                         QMessageBox::StandardButton defaultButton) override {
-    boxes.push_back({text, caption, buttons, icon, defaultButton});
-    if (buttons == QMessageBox::Ok) return QMessageBox::Ok;
-    if (answers.empty()) {
-      ADD_FAILURE() << "unexpected question: " << text.toStdString();
-      return defaultButton;
-    }
-    const QMessageBox::StandardButton answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-
-  std::optional<QString> OpenFileName(QWidget*, const QString& title, const QString& initialName,
-                                      const QString& filter, const QString& defaultExtension) override {
-    openDialogs.push_back({title, initialName, filter, defaultExtension});
-    return Next(openNames, "open");
-  }
-
-  std::optional<QString> SaveFileName(QWidget*, const QString& title, const QString& initialName,
-                                      const QString& filter, const QString& defaultExtension) override {
-    saveDialogs.push_back({title, initialName, filter, defaultExtension});
-    return Next(saveNames, "save");
-  }
-
-  // Texts of the boxes shown so far, in order.
-  std::vector<std::string> BoxTexts() const {
-    std::vector<std::string> texts;
-    for (const Box& box : boxes) texts.push_back(box.text.toStdString());
-    return texts;
-  }
-
- private:
-  static std::optional<QString> Next(std::deque<std::optional<QString>>& names, const char* which) {
-    if (names.empty()) {
-      ADD_FAILURE() << "unexpected " << which << " dialog";
-      return std::nullopt;
-    }
-    const bool confirmed = names.front().has_value();
-    const QString name = confirmed ? *names.front() : QString();
-    names.pop_front();
-    if (!confirmed) return std::nullopt;
-    return name;
-  }
-};
+using testing_support::QtEnvironment;
+using testing_support::ScriptedPrompts;
+using testing_support::TestApplication;
 
 inline QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }

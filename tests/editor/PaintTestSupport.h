@@ -12,6 +12,7 @@
 
 #include "BmpWriter.h"
 #include "EditorTestSupport.h"
+#include "GameFixtures.h"
 #include "PaintCanvas.h"
 #include "picture/PictureRecord.h"
 
@@ -57,29 +58,10 @@ inline void FillFrame(ruv::Bytes& image, int cell, int side, const std::function
     for (int x = 0; x < side; ++x) SetPixel4(image, picture::CellOffset(cell), side, x, y, index(x, y));
 }
 
-// Makes object i present with a size code and a name.
-inline void SetObject(ruv::Bytes& image, int object, int sizeCode, const char* name = "", int presence = 1) {
-  const std::size_t at = picture::ObjectRecordOffset(object);
-  image[at + picture::kObjectSizeCode] = static_cast<std::uint8_t>(sizeCode);
-  image[at + picture::kObjectPresence] = static_cast<std::uint8_t>(presence);
-  ruv::WriteText(image, ruv::TextSlot{at + 2, 19}, name);
-}
-
-// Gives animation a of object i its frames (start cells) and a name.
-inline void SetAnimation(ruv::Bytes& image, int object, int animation, std::vector<int> startCells,
-                         const char* name = "") {
-  const std::size_t at = picture::AnimationEntryOffset(object, animation);
-  image[at + picture::kAnimationFrameCount] = static_cast<std::uint8_t>(startCells.size());
-  for (std::size_t f = 0; f < startCells.size(); ++f)
-    image[at + picture::kAnimationStartCells + f] = static_cast<std::uint8_t>(startCells[f]);
-  ruv::WriteText(image, ruv::TextSlot{at + 6, 22}, name);
-}
-
-// Start-animation bit fields of object i.
-inline void SetStartBytes(ruv::Bytes& image, int object, std::uint8_t flagByte, std::uint8_t numberByte) {
-  image[0xBBB9 + 720 * static_cast<std::size_t>(object)] = flagByte;
-  image[0xBBBA + 720 * static_cast<std::size_t>(object)] = numberByte;
-}
+// Game objects: one copy for tests, fuzz seeds and benchmarks.
+using testing_support::SetAnimation;
+using testing_support::SetObject;
+using testing_support::SetStartBytes;
 
 // ---- Views -------------------------------------------------------------------
 

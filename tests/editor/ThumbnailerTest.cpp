@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TestRecords.h"
-#include "picture/ThumbnailFixtures.h"
+#include "ThumbnailFixtures.h"
 
 namespace {
 

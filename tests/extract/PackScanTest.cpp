@@ -485,7 +485,7 @@ TEST(ExtractPack, ChoosesScanOrError) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     WriteFileBytes(dir / "pack", c.file);
-    delvek::FilePtr f(std::fopen((dir / "pack").c_str(), "rb"));
+    ruv::FilePtr f(std::fopen((dir / "pack").c_str(), "rb"));
     ASSERT_TRUE(f != nullptr);
     MemorySink sink;
     EXPECT_EQ(delvek::ExtractPack(f.get(), sink), c.status);

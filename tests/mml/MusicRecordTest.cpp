@@ -75,7 +75,7 @@ TEST(BuildMusicRecord, UnitOffsets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(mml::UnitOffset(c.track, c.unit), c.offset);
+    EXPECT_EQ(ruv::UnitOffset(c.track, c.unit), c.offset);
     Score s;
     s.notes[c.track][c.unit] = 9;
     const ruv::Bytes image = mml::BuildMusicRecord(s, "x.mml");

@@ -69,7 +69,7 @@ TEST(MmlRoundTrip, CompiledScoresComeBackByteForByte) {
     ASSERT_EQ(second.status, mml::MmlStatus::Ok);
     ASSERT_EQ(FirstBodyDifference(first.record, second.record), 0u);
     barCounts.insert(first.record[258]);
-    if (first.record[mml::UnitOffset(3, 0)] != 0xFF) ++fourParts;
+    if (first.record[ruv::UnitOffset(3, 0)] != 0xFF) ++fourParts;
   }
   // The generator reaches short and full-length songs and all four parts.
   EXPECT_TRUE(barCounts.count(1) && barCounts.count(24));
@@ -90,7 +90,7 @@ TEST(MmlRoundTrip, AnyRecordGivesBackWhatMmlCanExpress) {
     for (int t = 0; t < (upper ? 8 : 4); ++t)
       for (int u = 0; u < 768; ++u)
         if (static_cast<int>(rng() % 1000) < density)
-          record[mml::UnitOffset(t, u)] = static_cast<std::uint8_t>(foreign && rng() % 5 == 0 ? 25 + rng() % 230 : rng() % 25);
+          record[ruv::UnitOffset(t, u)] = static_cast<std::uint8_t>(foreign && rng() % 5 == 0 ? 25 + rng() % 230 : rng() % 25);
     if (rng() % 10 == 0) record[256 + rng() % 7936] ^= 1;
 
     std::string score;
@@ -112,9 +112,9 @@ TEST(MmlRoundTrip, AnyRecordGivesBackWhatMmlCanExpress) {
     ASSERT_EQ(back.record[257], std::min(song.tempoCode, 18));
     for (int t = 0; t < 4; ++t)
       for (int u = 0; u < 768; ++u) {
-        const std::uint8_t v = record[mml::UnitOffset(t, u)];
+        const std::uint8_t v = record[ruv::UnitOffset(t, u)];
         const std::uint8_t expected = v <= 24 && u < song.EndUnit() ? v : 0xFF;
-        ASSERT_EQ(back.record[mml::UnitOffset(t, u)], expected) << "track " << t << " unit " << u;
+        ASSERT_EQ(back.record[ruv::UnitOffset(t, u)], expected) << "track " << t << " unit " << u;
       }
   }
   EXPECT_GT(clean, 20);

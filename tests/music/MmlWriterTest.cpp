@@ -116,9 +116,9 @@ TEST(RecordToMml, ForeignValueBecomesARestThatEndsTheNoteBefore) {
   const ruv::Bytes record = MakeMusicRecord({{0, 0, 5}, {0, 8, 77}, {0, 16, 7}}, 4, 1);
   std::vector<MusicWarning> warnings;
   const auto compiled = CompileText(Export(record, warnings));
-  EXPECT_EQ(compiled.record[mml::UnitOffset(0, 0)], 5);
-  EXPECT_EQ(compiled.record[mml::UnitOffset(0, 8)], 0xFF);
-  EXPECT_EQ(compiled.record[mml::UnitOffset(0, 16)], 7);
+  EXPECT_EQ(compiled.record[ruv::UnitOffset(0, 0)], 5);
+  EXPECT_EQ(compiled.record[ruv::UnitOffset(0, 8)], 0xFF);
+  EXPECT_EQ(compiled.record[ruv::UnitOffset(0, 16)], 7);
   EXPECT_EQ(compiled.record[258], 1);
 }
 
@@ -158,7 +158,7 @@ TEST(RecordToMml, SilentTrackBeforeABusyOneKeepsItsPlace) {
   std::vector<MusicWarning> warnings;
   const std::string score = Export(record, warnings);
   const auto compiled = CompileText(score);
-  EXPECT_EQ(compiled.record[mml::UnitOffset(2, 4)], 10) << score;
+  EXPECT_EQ(compiled.record[ruv::UnitOffset(2, 4)], 10) << score;
   EXPECT_EQ(FirstBodyDifference(compiled.record, record), 0u) << score;
 }
 

@@ -25,9 +25,9 @@ struct Placed {
 inline ruv::Bytes MakeMusicRecord(std::vector<Placed> units, int tempoCode = 4, int barCount = 1) {
   const auto score = std::make_unique<mml::Score>();
   ruv::Bytes image = mml::BuildMusicRecord(*score, "fixture.mml");
-  for (const Placed& p : units) image[mml::UnitOffset(p.track, p.unit)] = p.value;
-  image[mml::kOffsetTempoCode] = static_cast<std::uint8_t>(tempoCode);
-  image[mml::kOffsetBarCount] = static_cast<std::uint8_t>(barCount);
+  for (const Placed& p : units) image[ruv::UnitOffset(p.track, p.unit)] = p.value;
+  image[ruv::kOffsetTempoCode] = static_cast<std::uint8_t>(tempoCode);
+  image[ruv::kOffsetBarCount] = static_cast<std::uint8_t>(barCount);
   return image;
 }
 

@@ -122,25 +122,6 @@ TEST(CheckRecordFile, NamesWhyAFileCantBeRead) {
   }
 }
 
-TEST(ReadRecordFile, TakesExactlyTheCapAndRefusesOneByteMore) {
-  TempDir dir;
-  Bytes bytes;
-  WriteFileBytes(dir / "cap", Bytes(ruv::kMaxRecordFileSize, 7));
-  EXPECT_EQ(ruv::ReadRecordFile((dir / "cap").string(), bytes).status, ruv::FileReadStatus::Ok);
-  EXPECT_EQ(bytes.size(), ruv::kMaxRecordFileSize);
-
-  WriteFileBytes(dir / "over", Bytes(ruv::kMaxRecordFileSize + 1, 7));
-  EXPECT_EQ(ruv::ReadRecordFile((dir / "over").string(), bytes).status, ruv::FileReadStatus::TooLarge);
-  EXPECT_TRUE(bytes.empty());
-  EXPECT_EQ(ruv::CheckRecordFile((dir / "over").string()).message,
-            "Can't read the file: too large for a record file");
-}
-
-TEST(ReadRecordFile, StopsAtTheCapOnAnEndlessDevice) {
-  Bytes bytes;
-  EXPECT_EQ(ruv::ReadRecordFile("/dev/zero", bytes).status, ruv::FileReadStatus::TooLarge);
-}
-
 TEST(CheckJson, GivesOneObjectPerFileWithNullsWhereNothingIsKnown) {
   ruv::FileCheck good;
   good.path = "a.ruv";

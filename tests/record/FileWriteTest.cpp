@@ -1,4 +1,4 @@
-#include "ruv/FileWrite.h"
+#include "ruv/File.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "delvek/PackScan.h"
+#include "ruv/File.h"
 
 namespace delvek {
 
@@ -52,16 +53,11 @@ class FolderSink final : public RecordSink {
 
 // ---- Input ---------------------------------------------------------------
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 // The names tried, in order, when the argument is missing or can't be opened.
 inline constexpr const char* kFallbackInputs[] = {"GDATA", "RDATA", "MDATA"};
 
 struct OpenedInput {
-  FilePtr file;      // null when nothing could be opened
+  ruv::FilePtr file;  // null when nothing could be opened
   std::string path;  // the path that was opened
 };
 

@@ -2,41 +2,23 @@
 // the file names the compiler derives from its input path.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "mml/Score.h"
+#include "ruv/MusicLayout.h"
 #include "ruv/RecordFormat.h"
 
 namespace mml {
 
 // ---- Music body ----------------------------------------------------------
-
-inline constexpr std::size_t kMusicRecordSize = 8192;
-inline constexpr std::size_t kOffsetTempoCode = 257;    // (tempo - 60) / 10
-inline constexpr std::size_t kOffsetBarCount = 258;     // 1..24
-inline constexpr std::size_t kOffsetBlockMark = 262;    // holds kBlockCount
-inline constexpr std::size_t kOffsetBlocks = 263;       // first of kBlockCount blocks
-inline constexpr std::size_t kBlockSize = 276;
-inline constexpr std::size_t kBlockCount = 24;
-inline constexpr std::size_t kUnitsPerBlock = 32;       // per track, one byte each
-inline constexpr std::size_t kBlockOffsetSettings = 256;  // four 5-byte groups
-inline constexpr int kMaxBarCount = 24;
-inline constexpr int kMaxTempoCode = 18;
-
-// The fixed setting groups 1 to 4 that end every block.
-inline constexpr std::array<std::uint8_t, 20> kBlockSettings = {
-    3, 3, 3, 3, 3,  2, 2, 2, 2, 2,  0, 0, 0, 0, 0,  0, 1, 0, 0, 0};
-
-// Offset in the record of unit `unit` (0..767) of track `track` (0..7).
-constexpr std::size_t UnitOffset(int track, int unit) {
-  return kOffsetBlocks + kBlockSize * (static_cast<std::size_t>(unit) / kUnitsPerBlock) +
-         kUnitsPerBlock * static_cast<std::size_t>(track) +
-         static_cast<std::size_t>(unit) % kUnitsPerBlock;
-}
+// The byte layout lives in ruv/MusicLayout.h. These names stay for callers
+// that still spell them mml::.
+using ruv::kMusicRecordSize;
+using ruv::kOffsetBarCount;
+using ruv::kOffsetTempoCode;
 
 // Tempo byte: 0 for 60 or less, else (tempo - 60) / 10, at most 18.
 int TempoCode(int tempo);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "mml/MmlReader.h"
+#include "ruv/MusicLayout.h"
 
 namespace mml {
 
@@ -16,7 +17,7 @@ namespace mml {
 inline constexpr int kUnitsPerWhole = 16;      // one unit is a sixteenth note
 inline constexpr int kUnitsPerPart = 768;      // room of each part
 inline constexpr int kPartCount = 4;           // MML parts, tracks 0..3
-inline constexpr int kTrackCount = 8;          // tracks 4..7 stay empty
+inline constexpr int kTrackCount = ruv::kMusicTrackCount;  // 8; tracks 4..7 stay empty
 inline constexpr std::uint8_t kEmptyUnit = 0xFF;  // no note starts here
 
 inline constexpr int kMaxOctave = 9;

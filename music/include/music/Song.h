@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "mml/MusicRecord.h"
+#include "ruv/MusicLayout.h"
 #include "ruv/RecordFormat.h"
 
 namespace music {
@@ -21,12 +21,12 @@ using ruv::Bytes;
 
 // ---- Timeline ------------------------------------------------------------
 
-inline constexpr int kTrackCount = 8;
-inline constexpr int kUnitsPerBar = static_cast<int>(mml::kUnitsPerBlock);  // 32
-inline constexpr int kMaxBars = mml::kMaxBarCount;                          // 24
+inline constexpr int kTrackCount = ruv::kMusicTrackCount;
+inline constexpr int kUnitsPerBar = static_cast<int>(ruv::kUnitsPerBlock);  // 32
+inline constexpr int kMaxBars = ruv::kMaxBarCount;                          // 24
 inline constexpr int kUnitCount = kUnitsPerBar * kMaxBars;                  // 768 per track
 inline constexpr int kMaxPitch = 24;
-inline constexpr int kMaxTempoCode = mml::kMaxTempoCode;  // highest code MML can write
+inline constexpr int kMaxTempoCode = ruv::kMaxTempoCode;  // highest code MML can write
 inline constexpr std::uint8_t kEmptyUnit = 0xFF;
 
 // One unit is a sixteenth note, as in the MML language, so a quarter note

@@ -55,6 +55,6 @@ EditStatus SetBarCount(std::span<std::uint8_t> image, int bars, std::vector<Byte
 void ApplyRanges(std::span<std::uint8_t> image, std::span<const ByteRange> ranges, bool undo);
 
 // Offset of unit 0..767 of track 0..7 in the record.
-inline std::size_t UnitByteOffset(int track, int unit) { return mml::UnitOffset(track, unit); }
+inline std::size_t UnitByteOffset(int track, int unit) { return ruv::UnitOffset(track, unit); }
 
 }  // namespace music

@@ -7,34 +7,14 @@
 #include <span>
 #include <string>
 
+#include "ruv/File.h"
 #include "ruv/RecordCheck.h"
 
 namespace ruv {
 
-// Largest file taken as a record candidate: far above any record, so a stray
-// disk image or a device named by mistake can't exhaust memory.
-inline constexpr std::uint64_t kMaxRecordFileSize = 16u << 20;
-
 // The editor's message for a rejected record ("Not RUV file", "The file is
 // broken (CRC)", ...); "" for Ok.
 const char* VerdictText(RecordVerdict verdict);
-
-enum class FileReadStatus {
-  Ok,
-  CantOpen,  // error holds errno
-  CantRead,  // error holds errno
-  TooLarge,  // more than kMaxRecordFileSize bytes
-};
-
-struct FileReadResult {
-  FileReadStatus status = FileReadStatus::CantOpen;
-  int error = 0;
-};
-
-// Reads the whole file at path into bytes (replacing its content). Reads at
-// most kMaxRecordFileSize + 1 bytes whatever the file is (a pipe or a device
-// too). On failure bytes is left empty.
-FileReadResult ReadRecordFile(const std::string& path, Bytes& bytes);
 
 // The outcome of checking one file.
 struct FileCheck {
@@ -45,7 +25,8 @@ struct FileCheck {
   std::string message;  // why the file is refused; "" when ok
 };
 
-// Reads and checks the file at path as the editor does when it opens one.
+// Reads (ReadWholeFile, so at most kMaxWholeFileSize bytes) and checks the
+// file at path as the editor does when it opens one.
 // Never throws for a bad or unreadable file; message then says why.
 FileCheck CheckRecordFile(const std::string& path);
 

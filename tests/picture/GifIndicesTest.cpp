@@ -2,7 +2,7 @@
 // back index for index, and every cut or broken file is refused by cause.
 #include <gtest/gtest.h>
 
-#include "../GifWriter.h"
+#include "GifWriter.h"
 #include "picture/GifIndices.h"
 
 namespace {

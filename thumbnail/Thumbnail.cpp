@@ -1,4 +1,4 @@
-#include "picture/Thumbnail.h"
+#include "thumbnail/Thumbnail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,10 @@
 #include "music/Song.h"
 #include "picture/PictureRecord.h"
 
-namespace picture {
+namespace thumbnail {
+
+using namespace picture;
+
 namespace {
 
 void Blit(RgbCanvas& target, const RgbCanvas& source, int left, int top) {
@@ -167,4 +170,4 @@ RgbCanvas ScaleToFit(const RgbCanvas& source, int size) {
   return size < longer ? ShrinkByArea(source, width, height) : GrowByNearest(source, width, height);
 }
 
-}  // namespace picture
+}  // namespace thumbnail

@@ -1,4 +1,5 @@
-// Records, streams and files built in code for the tests.
+// Records, streams and files built in code for the tests, fuzz seeds and
+// benchmarks; TempDir comes with them (TempFolder.h).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include "TempFolder.h"
 #include "ruv/RecordFormat.h"
 
 namespace testing_support {
@@ -73,27 +75,6 @@ inline void WriteFileBytes(const std::filesystem::path& path, const ruv::Bytes& 
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
-
-// A fresh empty folder under the system's temporary folder, removed on
-// destruction.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kelvane-test-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Result of running a program: its standard output and exit status.
 struct RunResult {

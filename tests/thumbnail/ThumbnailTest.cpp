@@ -1,4 +1,4 @@
-#include "picture/Thumbnail.h"
+#include "thumbnail/Thumbnail.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using namespace thumbnail_fixtures;
 
 TEST(RenderRecordPicture, GameShowsItsBackground) {
   ruv::Bytes file = QuadrantGame();
-  const picture::RecordPicture p = picture::RenderRecordPicture(file);
+  const thumbnail::RecordPicture p = thumbnail::RenderRecordPicture(file);
   ASSERT_EQ(p.verdict, ruv::RecordVerdict::Ok);
   EXPECT_EQ(p.type, ruv::kTypeGame);
   ASSERT_EQ(p.canvas.width, 192);
@@ -30,14 +30,14 @@ TEST(RenderRecordPicture, GameShowsItsBackground) {
 
 TEST(RenderRecordPicture, CompressedGameIsExpandedFirst) {
   ruv::Bytes file = testing_support::CompressedRecord(QuadrantGame(), true);
-  const picture::RecordPicture p = picture::RenderRecordPicture(file);
+  const thumbnail::RecordPicture p = thumbnail::RenderRecordPicture(file);
   ASSERT_EQ(p.verdict, ruv::RecordVerdict::Ok);
   EXPECT_EQ(p.canvas.Get(191, 127), kBottomRight);
 }
 
 TEST(RenderRecordPicture, MangaShowsItsFourPanelsTwoByTwo) {
   ruv::Bytes file = MarkedManga();
-  const picture::RecordPicture p = picture::RenderRecordPicture(file);
+  const thumbnail::RecordPicture p = thumbnail::RenderRecordPicture(file);
   ASSERT_EQ(p.verdict, ruv::RecordVerdict::Ok);
   ASSERT_EQ(p.canvas.width, 384);
   ASSERT_EQ(p.canvas.height, 256);
@@ -60,17 +60,17 @@ TEST(RenderRecordPicture, RecordShowsItsNotesInASmallPianoRoll) {
   // Pitch 24 from the start to the end of the bar in track 1, pitch 0 from
   // the middle in track 2; rows of 5 pixels from y = 1, pitch 24 on top.
   ruv::Bytes file = thumbnail_fixtures::TwoTrackRecord({{0, 24}}, {{16, 0}});
-  const picture::RecordPicture p = picture::RenderRecordPicture(file);
+  const thumbnail::RecordPicture p = thumbnail::RenderRecordPicture(file);
   ASSERT_EQ(p.verdict, ruv::RecordVerdict::Ok);
-  ASSERT_EQ(p.canvas.width, picture::kMusicIconSide);
+  ASSERT_EQ(p.canvas.width, thumbnail::kMusicIconSide);
   struct Probe {
     const char* name;
     int x, y;
     Rgb colour;
   } const probes[] = {
-      {"track 1 at the start", 2, 3, picture::kTrackColours[0]},
-      {"track 1 near the end", 120, 3, picture::kTrackColours[0]},
-      {"track 2 from the middle", 70, 123, picture::kTrackColours[1]},
+      {"track 1 at the start", 2, 3, thumbnail::kTrackColours[0]},
+      {"track 1 near the end", 120, 3, thumbnail::kTrackColours[0]},
+      {"track 2 from the middle", 70, 123, thumbnail::kTrackColours[1]},
       {"track 2 not before", 50, 123, picture::kWhite},
       {"between the rows", 60, 60, picture::kWhite},
   };
@@ -82,15 +82,15 @@ TEST(RenderRecordPicture, RecordShowsItsNotesInASmallPianoRoll) {
 
 TEST(RenderRecordPicture, RecordWithoutNotesShowsTheNoteIcon) {
   ruv::Bytes file = thumbnail_fixtures::TwoTrackRecord({}, {});
-  const picture::RecordPicture p = picture::RenderRecordPicture(file);
+  const thumbnail::RecordPicture p = thumbnail::RenderRecordPicture(file);
   ASSERT_EQ(p.verdict, ruv::RecordVerdict::Ok);
-  EXPECT_EQ(p.canvas.rgb, picture::DrawRecordIcon().rgb);
+  EXPECT_EQ(p.canvas.rgb, thumbnail::DrawRecordIcon().rgb);
 }
 
 TEST(DrawRecordIcon, IsABlackNoteOnWhite) {
-  const RgbCanvas icon = picture::DrawRecordIcon();
-  ASSERT_EQ(icon.width, picture::kMusicIconSide);
-  ASSERT_EQ(icon.height, picture::kMusicIconSide);
+  const RgbCanvas icon = thumbnail::DrawRecordIcon();
+  ASSERT_EQ(icon.width, thumbnail::kMusicIconSide);
+  ASSERT_EQ(icon.height, thumbnail::kMusicIconSide);
   struct Probe {
     const char* name;
     int x, y;
@@ -133,7 +133,7 @@ TEST(RenderRecordPicture, RefusedFilesGiveTheirVerdictAndNoPicture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ruv::Bytes file = c.make();
-    const picture::RecordPicture p = picture::RenderRecordPicture(file);
+    const thumbnail::RecordPicture p = thumbnail::RenderRecordPicture(file);
     EXPECT_EQ(p.verdict, c.verdict);
     EXPECT_EQ(p.canvas.width, 0);
     EXPECT_TRUE(p.canvas.rgb.empty());
@@ -151,13 +151,13 @@ TEST(ScaleToFit, KeepsTheAspectWithTheLongerSideAtSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " to " << c.size);
-    const RgbCanvas out = picture::ScaleToFit(RgbCanvas(c.width, c.height), c.size);
+    const RgbCanvas out = thumbnail::ScaleToFit(RgbCanvas(c.width, c.height), c.size);
     EXPECT_EQ(out.width, c.outWidth);
     EXPECT_EQ(out.height, c.outHeight);
     EXPECT_EQ(out.rgb.size(), static_cast<std::size_t>(c.outWidth * c.outHeight * 3));
   }
-  EXPECT_EQ(picture::ScaleToFit(RgbCanvas(), 64).width, 0);
-  EXPECT_EQ(picture::ScaleToFit(RgbCanvas(8, 8), 0).width, 0);
+  EXPECT_EQ(thumbnail::ScaleToFit(RgbCanvas(), 64).width, 0);
+  EXPECT_EQ(thumbnail::ScaleToFit(RgbCanvas(8, 8), 0).width, 0);
 }
 
 TEST(ScaleToFit, AveragesWhenShrinkingAndRepeatsWhenGrowing) {
@@ -166,11 +166,11 @@ TEST(ScaleToFit, AveragesWhenShrinkingAndRepeatsWhenGrowing) {
     stripes.Set(0, y, picture::kBlack);
     stripes.Set(2, y, picture::kBlack);
   }
-  const RgbCanvas half = picture::ScaleToFit(stripes, 2);
+  const RgbCanvas half = thumbnail::ScaleToFit(stripes, 2);
   EXPECT_EQ(half.Get(0, 0), (Rgb{128, 128, 128}));  // 127.5 rounds up
   EXPECT_EQ(half.Get(1, 1), (Rgb{128, 128, 128}));
 
-  const RgbCanvas doubled = picture::ScaleToFit(stripes, 8);
+  const RgbCanvas doubled = thumbnail::ScaleToFit(stripes, 8);
   EXPECT_EQ(doubled.Get(0, 0), picture::kBlack);
   EXPECT_EQ(doubled.Get(1, 7), picture::kBlack);
   EXPECT_EQ(doubled.Get(2, 0), picture::kWhite);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFixtures.h"
 #include "TestRecords.h"
 #include "picture/DrawingTools.h"
 #include "picture/IndexedPicture.h"
@@ -302,12 +303,9 @@ TEST(RecordIndices, BlankPicturesReadAsWhite) {
 
 TEST(RecordIndices, FrameStoreWritesOnlyItsCellsAndRefusesOneThatDoesNotFit) {
   ruv::Bytes image = MakeValidRecord(ruv::kTypeGame);
-  const std::size_t obj = picture::ObjectRecordOffset(1);
-  const std::size_t anim = picture::AnimationEntryOffset(1, 2);
-  image[obj + picture::kObjectPresence] = 1;
-  image[obj + picture::kObjectSizeCode] = 1;  // 32 x 32: four cells
-  image[anim + picture::kAnimationFrameCount] = 2;
-  image[anim + picture::kAnimationStartCells + 1] = 10;
+  testing_support::SetObjectShape(image, 1, 1);  // 32 x 32: four cells
+  testing_support::SetFrameCount(image, 1, 2, 2);
+  testing_support::SetStartCell(image, 1, 2, 1, 10);
   const int imageIndex = picture::EncodeImageIndex({1, 2, 1});
   const ruv::Bytes before = image;
   const IndexedPicture pixels = Pattern(32, 32, 16);
@@ -320,7 +318,7 @@ TEST(RecordIndices, FrameStoreWritesOnlyItsCellsAndRefusesOneThatDoesNotFit) {
       ASSERT_EQ(image[i], before[i]) << i;
     }
 
-  image[anim + picture::kAnimationStartCells + 1] = 254;  // cells 254..257
+  testing_support::SetStartCell(image, 1, 2, 1, 254);  // cells 254..257
   const ruv::Bytes tooFar = image;
   EXPECT_EQ(picture::StoreFrameIndices(image, imageIndex, pixels), picture::PictureStatus::FrameDoesNotFit);
   EXPECT_EQ(image, tooFar);

@@ -49,7 +49,7 @@ inline ruv::Bytes MarkedManga() {
 // every other unit empty.
 inline ruv::Bytes TwoTrackRecord(std::vector<std::pair<int, int>> track0, std::vector<std::pair<int, int>> track1) {
   ruv::Bytes r = testing_support::MakeValidRecord(ruv::kTypeRecord);
-  r[mml::kOffsetBarCount] = 1;
+  r[ruv::kOffsetBarCount] = 1;
   for (int track = 0; track < music::kTrackCount; ++track)
     for (int unit = 0; unit < music::kUnitCount; ++unit) r[music::UnitByteOffset(track, unit)] = music::kEmptyUnit;
   for (const auto& [unit, pitch] : track0) r[music::UnitByteOffset(0, unit)] = static_cast<std::uint8_t>(pitch);

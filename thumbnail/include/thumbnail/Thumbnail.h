@@ -1,12 +1,17 @@
 // The picture a file manager shows for a record file: a Game's background,
 // a Manga's four panels, an icon for a Record. Free of any toolkit, so the
-// thumbnailer needs no display and the fuzzer reaches all of it.
+// thumbnailer needs no display and the fuzzer reaches all of it. Its own
+// room because a Record's picture needs the music library, which the picture
+// codec does not.
 #pragma once
 
 #include "picture/PictureCodec.h"
 #include "ruv/RecordCheck.h"
 
-namespace picture {
+namespace thumbnail {
+
+using picture::Rgb;
+using picture::RgbCanvas;
 
 inline constexpr int kMusicIconSide = 128;
 
@@ -44,4 +49,4 @@ RgbCanvas DrawMusicThumbnail(std::span<const std::uint8_t> image);
 // source or a size below 1 gives an empty canvas.
 RgbCanvas ScaleToFit(const RgbCanvas& source, int size);
 
-}  // namespace picture
+}  // namespace thumbnail

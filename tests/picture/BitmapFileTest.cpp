@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "../BmpWriter.h"
+#include "BmpWriter.h"
 #include "picture/BitmapFile.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "GameFixtures.h"
 #include "TestRecords.h"
 
 namespace {
@@ -41,13 +42,9 @@ ruv::Bytes PatternedGame() {
 
 ruv::Bytes GameWithFrame(const FrameSetup& s) {
   ruv::Bytes image = PatternedGame();
-  const std::size_t obj = picture::ObjectRecordOffset(s.object);
-  const std::size_t anim = picture::AnimationEntryOffset(s.object, s.animation);
-  image[obj + picture::kObjectPresence] = 1;
-  image[obj + picture::kObjectSizeCode] = static_cast<std::uint8_t>(s.sizeCode);
-  image[anim + picture::kAnimationFrameCount] = static_cast<std::uint8_t>(s.frameCount);
-  image[anim + picture::kAnimationStartCells + static_cast<std::size_t>(s.frame)] =
-      static_cast<std::uint8_t>(s.startCell);
+  testing_support::SetObjectShape(image, s.object, s.sizeCode);
+  testing_support::SetFrameCount(image, s.object, s.animation, s.frameCount);
+  testing_support::SetStartCell(image, s.object, s.animation, s.frame, s.startCell);
   return image;
 }
 
@@ -132,7 +129,7 @@ TEST(LookupFrame, ReportsEachCause) {
     s.frameCount = c.frameCount;
     s.startCell = 77;
     ruv::Bytes image = GameWithFrame(s);
-    image[picture::ObjectRecordOffset(s.object) + picture::kObjectPresence] = static_cast<std::uint8_t>(c.presence);
+    testing_support::SetObjectShape(image, s.object, s.sizeCode, c.presence);
     const int index = c.imageIndexDelta == -1000 ? picture::kNoImageIndex : s.imageIndex();
     const picture::FrameInfo info = picture::LookupFrame(image, index);
     EXPECT_EQ(info.status, c.status);
@@ -305,7 +302,7 @@ TEST(ImportFrame, RefusesAndLeavesRecordUnchanged) {
     s.startCell = c.startCell;
     s.frameCount = c.frameCount;
     ruv::Bytes image = GameWithFrame(s);
-    image[picture::ObjectRecordOffset(s.object) + picture::kObjectPresence] = static_cast<std::uint8_t>(c.presence);
+    testing_support::SetObjectShape(image, s.object, s.sizeCode, c.presence);
     image[ruv::kOffsetLock] = static_cast<std::uint8_t>(c.lock);
     const ruv::Bytes before = image;
     EXPECT_EQ(picture::ImportFrame(image, s.imageIndex(), Filled(64, 64, kRed)), c.expected);
