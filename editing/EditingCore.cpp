@@ -117,7 +117,7 @@ EditRule EditingCore::MayChangePicture(const PaintTarget& target) const {
   if (doc_.RecordType != TypeOfTarget(target)) return EditRule::WrongType;
   if (doc_.Image[ruv::kOffsetLock] != 0) return EditRule::Locked;
   if (target.kind == PaintTarget::Kind::Frame &&
-      picture::LookupFrame(doc_.Image, picture::EncodeImageIndex(target.frame)).status != picture::PictureStatus::Ok)
+      picture::LookupFrame(doc_.Image, target.frame).status != picture::PictureStatus::Ok)
     return EditRule::NoSuchFrame;
   return EditRule::Ok;
 }
@@ -187,7 +187,7 @@ picture::PictureStatus EditingCore::LoadBitmap(const PaintTarget& target, const 
   return ChangePicture("Load " + TargetNoun(target), target, true, [&](std::span<std::uint8_t> image) {
     switch (target.kind) {
       case PaintTarget::Kind::Background: return picture::ImportBackground(image, bitmap);
-      case PaintTarget::Kind::Frame: return picture::ImportFrame(image, picture::EncodeImageIndex(target.frame), bitmap);
+      case PaintTarget::Kind::Frame: return picture::ImportFrame(image, target.frame, bitmap);
       case PaintTarget::Kind::Panel: return picture::ImportPanel(image, target.panel, bitmap);
       case PaintTarget::Kind::None: break;
     }

@@ -67,7 +67,7 @@ std::optional<picture::FrameAddress> RepresentedFrame(std::span<const std::uint8
 
 std::optional<picture::FrameAddress> ShownFrame(std::span<const std::uint8_t> image, const TreeNode& node) {
   const std::optional<picture::FrameAddress> frame = RepresentedFrame(image, node);
-  if (!frame || picture::LookupFrame(image, picture::EncodeImageIndex(*frame)).status != picture::PictureStatus::Ok)
+  if (!frame || picture::LookupFrame(image, *frame).status != picture::PictureStatus::Ok)
     return std::nullopt;
   return frame;
 }

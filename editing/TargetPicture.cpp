@@ -26,7 +26,7 @@ picture::PictureStatus ReadTargetPicture(std::span<const std::uint8_t> image, co
     case PaintTarget::Kind::None: break;
     case PaintTarget::Kind::Background: return picture::ReadBackgroundIndices(image, picture);
     case PaintTarget::Kind::Frame:
-      return picture::ReadFrameIndices(image, picture::EncodeImageIndex(target.frame), picture);
+      return picture::ReadFrameIndices(image, target.frame, picture);
     case PaintTarget::Kind::Panel: return picture::ReadPanelIndices(image, target.panel, picture);
   }
   return picture::PictureStatus::NoSuchPicture;
@@ -38,7 +38,7 @@ picture::PictureStatus StoreTargetPicture(std::span<std::uint8_t> image, const P
     case PaintTarget::Kind::None: break;
     case PaintTarget::Kind::Background: return picture::StoreBackgroundIndices(image, picture);
     case PaintTarget::Kind::Frame:
-      return picture::StoreFrameIndices(image, picture::EncodeImageIndex(target.frame), picture);
+      return picture::StoreFrameIndices(image, target.frame, picture);
     case PaintTarget::Kind::Panel: return picture::StorePanelIndices(image, target.panel, picture);
   }
   return picture::PictureStatus::NoSuchPicture;
@@ -86,7 +86,7 @@ picture::PictureStatus ImportTargetPicture(std::span<std::uint8_t> image, const 
   switch (target.kind) {
     case PaintTarget::Kind::None: break;
     case PaintTarget::Kind::Background: return picture::ImportBackground(image, rgb);
-    case PaintTarget::Kind::Frame: return picture::ImportFrame(image, picture::EncodeImageIndex(target.frame), rgb);
+    case PaintTarget::Kind::Frame: return picture::ImportFrame(image, target.frame, rgb);
     case PaintTarget::Kind::Panel: return picture::ImportPanel(image, target.panel, rgb);
   }
   return picture::PictureStatus::NoSuchPicture;

@@ -246,10 +246,10 @@ void GamePage::RedrawBackground() {
 }
 
 bool GamePage::RenderIcon(const ruv::FrameAddress& frame) {
-  const int index = picture::EncodeImageIndex(frame);  // the image list's entry
   picture::RgbCanvas icon;
-  if (picture::RenderFrameIcon(core_.Doc().Image, index, icon) != picture::PictureStatus::Ok) return false;
-  ImageListObj[index] = FrameIcon(icon);
+  if (picture::RenderFrameIcon(core_.Doc().Image, frame, icon) != picture::PictureStatus::Ok) return false;
+  // The image list is where the tree needs a frame as a number.
+  ImageListObj[picture::EncodeImageIndex(frame)] = FrameIcon(icon);
   return true;
 }
 
@@ -264,7 +264,7 @@ void GamePage::UpdateAnimationPreview() {
   if (IsTreeShown() && node) {
     for (const picture::FrameAddress& frame : AnimationFrames(core_.Doc().Image, *node)) {
       picture::RgbCanvas drawn;
-      if (picture::RenderFramePicture(core_.Doc().Image, picture::EncodeImageIndex(frame), drawn) ==
+      if (picture::RenderFramePicture(core_.Doc().Image, frame, drawn) ==
           picture::PictureStatus::Ok)
         frames.push_back(std::move(drawn));
     }
@@ -372,7 +372,7 @@ void GamePage::ShowObjectView() {
   const std::optional<picture::FrameAddress> frame = node ? RepresentedFrame(image, *node) : std::nullopt;
   picture::RgbCanvas drawn;
   if (!frame ||
-      picture::RenderFramePicture(image, picture::EncodeImageIndex(*frame), drawn) != picture::PictureStatus::Ok) {
+      picture::RenderFramePicture(image, *frame, drawn) != picture::PictureStatus::Ok) {
     ClearObjectView();
     return;
   }

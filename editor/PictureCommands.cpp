@@ -249,7 +249,7 @@ void PictureCommands::ExportPaintBitmap(const QString& path) {
     case PaintTarget::Kind::None: return;
     case PaintTarget::Kind::Background: status = picture::RenderBackground(image, canvas); break;
     case PaintTarget::Kind::Frame:
-      status = picture::RenderFramePicture(image, picture::EncodeImageIndex(target.frame), canvas);
+      status = picture::RenderFramePicture(image, target.frame, canvas);
       break;
     case PaintTarget::Kind::Panel: status = picture::RenderPanel(image, target.panel, canvas); break;
   }

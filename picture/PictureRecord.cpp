@@ -49,11 +49,17 @@ std::optional<FrameAddress> DecodeImageIndex(int imageIndex) {
   return FrameAddress{imageIndex / 16, (imageIndex % 16) / 4, imageIndex % 4};
 }
 
-FrameInfo LookupFrame(std::span<const std::uint8_t> image, int imageIndex) {
+bool IsFrameAddress(FrameAddress frame) {
+  return frame.object >= 0 && frame.object < static_cast<int>(ruv::kGameObjectCount) && frame.animation >= 0 &&
+         frame.animation < kAnimationsPerObject && frame.frame >= 0 && frame.frame < kFramesPerAnimation;
+}
+
+FrameInfo LookupFrame(std::span<const std::uint8_t> image, FrameAddress frame) {
   FrameInfo info;
   info.status = CheckImage(image, ruv::kTypeGame);
   if (info.status != PictureStatus::Ok) return info;
-  const std::optional<FrameAddress> address = DecodeImageIndex(imageIndex);
+  const std::optional<FrameAddress> address =
+      IsFrameAddress(frame) ? std::optional<FrameAddress>(frame) : std::nullopt;
   if (!address) {
     info.status = PictureStatus::NoSuchPicture;
     return info;
@@ -103,8 +109,8 @@ PictureStatus RenderPanel(std::span<const std::uint8_t> image, int panel, RgbCan
   return PictureStatus::Ok;
 }
 
-PictureStatus RenderFramePicture(std::span<const std::uint8_t> image, int imageIndex, RgbCanvas& canvas) {
-  const FrameInfo frame = LookupFrame(image, imageIndex);
+PictureStatus RenderFramePicture(std::span<const std::uint8_t> image, FrameAddress address, RgbCanvas& canvas) {
+  const FrameInfo frame = LookupFrame(image, address);
   if (frame.status != PictureStatus::Ok) return frame.status;
   RgbCanvas out(frame.side, frame.side, kWhite);
   DrawTiles4(out, frame.side, frame.side, false, FrameTiles(image, frame));
@@ -112,8 +118,8 @@ PictureStatus RenderFramePicture(std::span<const std::uint8_t> image, int imageI
   return PictureStatus::Ok;
 }
 
-PictureStatus RenderFrameIcon(std::span<const std::uint8_t> image, int imageIndex, RgbCanvas& icon) {
-  const FrameInfo frame = LookupFrame(image, imageIndex);
+PictureStatus RenderFrameIcon(std::span<const std::uint8_t> image, FrameAddress address, RgbCanvas& icon) {
+  const FrameInfo frame = LookupFrame(image, address);
   if (frame.status != PictureStatus::Ok) return frame.status;
   RgbCanvas drawn(frame.side, frame.side, kWhite);
   DrawTiles4(drawn, frame.side, frame.side, true, FrameTiles(image, frame));
@@ -163,10 +169,10 @@ PictureStatus ImportPanel(std::span<std::uint8_t> image, int panel, const RgbCan
   return PictureStatus::Ok;
 }
 
-PictureStatus ImportFrame(std::span<std::uint8_t> image, int imageIndex, const RgbCanvas& bitmap) {
+PictureStatus ImportFrame(std::span<std::uint8_t> image, FrameAddress address, const RgbCanvas& bitmap) {
   const PictureStatus s = CheckWritable(image, ruv::kTypeGame);
   if (s != PictureStatus::Ok) return s;
-  const FrameInfo frame = LookupFrame(image, imageIndex);
+  const FrameInfo frame = LookupFrame(image, address);
   if (frame.status != PictureStatus::Ok) return frame.status;
   if (!FrameCellsFit(frame.startCell, frame.side)) return PictureStatus::FrameDoesNotFit;
   const RgbCanvas fitted = ResizeTopLeft(bitmap, frame.side, frame.side);
@@ -221,17 +227,17 @@ PictureStatus StorePanelIndices(std::span<std::uint8_t> image, int panel, const 
   return PictureStatus::Ok;
 }
 
-PictureStatus ReadFrameIndices(std::span<const std::uint8_t> image, int imageIndex, IndexedPicture& picture) {
-  const FrameInfo frame = LookupFrame(image, imageIndex);
+PictureStatus ReadFrameIndices(std::span<const std::uint8_t> image, FrameAddress address, IndexedPicture& picture) {
+  const FrameInfo frame = LookupFrame(image, address);
   if (frame.status != PictureStatus::Ok) return frame.status;
   DecodeTiles4(picture, frame.side, frame.side, FrameTiles(image, frame));
   return PictureStatus::Ok;
 }
 
-PictureStatus StoreFrameIndices(std::span<std::uint8_t> image, int imageIndex, const IndexedPicture& picture) {
+PictureStatus StoreFrameIndices(std::span<std::uint8_t> image, FrameAddress address, const IndexedPicture& picture) {
   const PictureStatus s = CheckWritable(image, ruv::kTypeGame);
   if (s != PictureStatus::Ok) return s;
-  const FrameInfo frame = LookupFrame(image, imageIndex);
+  const FrameInfo frame = LookupFrame(image, address);
   if (frame.status != PictureStatus::Ok) return frame.status;
   if (!FrameCellsFit(frame.startCell, frame.side)) return PictureStatus::FrameDoesNotFit;
   EncodeTiles4(image.subspan(CellOffset(frame.startCell), Tiles4Size(frame.side, frame.side)),

@@ -458,7 +458,7 @@ TEST_F(DrawTest, PreviewPlaysTheSelectedAnimationInOrderAndLoops) {
   auto* view = Find<QLabel>("ImageAnimation");
   const auto frameShown = [&](int cell) {
     picture::RgbCanvas drawn;
-    picture::RenderFramePicture(Image(), picture::EncodeImageIndex({0, 0, cell}), drawn);
+    picture::RenderFramePicture(Image(), {0, 0, cell}, drawn);
     return editor_test::SameCanvas(Shown(view), drawn);
   };
   EXPECT_EQ(preview->CurrentFrame(), 0);

@@ -306,12 +306,12 @@ TEST(RecordIndices, FrameStoreWritesOnlyItsCellsAndRefusesOneThatDoesNotFit) {
   testing_support::SetObjectShape(image, 1, 1);  // 32 x 32: four cells
   testing_support::SetFrameCount(image, 1, 2, 2);
   testing_support::SetStartCell(image, 1, 2, 1, 10);
-  const int imageIndex = picture::EncodeImageIndex({1, 2, 1});
+  const picture::FrameAddress frame{1, 2, 1};
   const ruv::Bytes before = image;
   const IndexedPicture pixels = Pattern(32, 32, 16);
-  ASSERT_EQ(picture::StoreFrameIndices(image, imageIndex, pixels), picture::PictureStatus::Ok);
+  ASSERT_EQ(picture::StoreFrameIndices(image, frame, pixels), picture::PictureStatus::Ok);
   IndexedPicture read;
-  ASSERT_EQ(picture::ReadFrameIndices(image, imageIndex, read), picture::PictureStatus::Ok);
+  ASSERT_EQ(picture::ReadFrameIndices(image, frame, read), picture::PictureStatus::Ok);
   EXPECT_EQ(read, pixels);
   for (std::size_t i = 0; i < image.size(); ++i)
     if (i < picture::CellOffset(10) || i >= picture::CellOffset(14)) {
@@ -320,9 +320,9 @@ TEST(RecordIndices, FrameStoreWritesOnlyItsCellsAndRefusesOneThatDoesNotFit) {
 
   testing_support::SetStartCell(image, 1, 2, 1, 254);  // cells 254..257
   const ruv::Bytes tooFar = image;
-  EXPECT_EQ(picture::StoreFrameIndices(image, imageIndex, pixels), picture::PictureStatus::FrameDoesNotFit);
+  EXPECT_EQ(picture::StoreFrameIndices(image, frame, pixels), picture::PictureStatus::FrameDoesNotFit);
   EXPECT_EQ(image, tooFar);
-  EXPECT_EQ(picture::StoreFrameIndices(image, picture::EncodeImageIndex({1, 2, 2}), pixels),
+  EXPECT_EQ(picture::StoreFrameIndices(image, {1, 2, 2}, pixels),
             picture::PictureStatus::FrameBeyondCount);
 }
 

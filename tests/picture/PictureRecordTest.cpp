@@ -31,7 +31,7 @@ struct FrameSetup {
   int sizeCode = 0;
   int frameCount = 2;
   int startCell = 5;
-  int imageIndex() const { return picture::EncodeImageIndex({object, animation, frame}); }
+  picture::FrameAddress address() const { return {object, animation, frame}; }
 };
 
 ruv::Bytes PatternedGame() {
@@ -108,19 +108,19 @@ TEST(LookupFrame, ReportsEachCause) {
     int sizeCode;
     int presence;
     int frameCount;
-    int imageIndexDelta;  // added to the set-up frame's image index
+    bool outOfRange;  // an address past the last object instead of the set-up frame's
     PictureStatus status;
     int side;
   };
   const Case cases[] = {
-      {"16x16 frame", 0, 1, 2, 0, PictureStatus::Ok, 16},
-      {"64x64 frame", 3, 1, 2, 0, PictureStatus::Ok, 64},
-      {"any non-zero presence", 1, 0x80, 2, 0, PictureStatus::Ok, 32},
-      {"absent object", 0, 0, 2, 0, PictureStatus::ObjectAbsent, 0},
-      {"size code 4", 4, 1, 2, 0, PictureStatus::BadSizeCode, 0},
-      {"frame equal to count", 0, 1, 1, 0, PictureStatus::FrameBeyondCount, 0},
-      {"frame count 0", 0, 1, 0, 0, PictureStatus::FrameBeyondCount, 0},
-      {"no picture", 0, 1, 2, -1000, PictureStatus::NoSuchPicture, 0},
+      {"16x16 frame", 0, 1, 2, false, PictureStatus::Ok, 16},
+      {"64x64 frame", 3, 1, 2, false, PictureStatus::Ok, 64},
+      {"any non-zero presence", 1, 0x80, 2, false, PictureStatus::Ok, 32},
+      {"absent object", 0, 0, 2, false, PictureStatus::ObjectAbsent, 0},
+      {"size code 4", 4, 1, 2, false, PictureStatus::BadSizeCode, 0},
+      {"frame equal to count", 0, 1, 1, false, PictureStatus::FrameBeyondCount, 0},
+      {"frame count 0", 0, 1, 0, false, PictureStatus::FrameBeyondCount, 0},
+      {"no such address", 0, 1, 2, true, PictureStatus::NoSuchPicture, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,8 +130,8 @@ TEST(LookupFrame, ReportsEachCause) {
     s.startCell = 77;
     ruv::Bytes image = GameWithFrame(s);
     testing_support::SetObjectShape(image, s.object, s.sizeCode, c.presence);
-    const int index = c.imageIndexDelta == -1000 ? picture::kNoImageIndex : s.imageIndex();
-    const picture::FrameInfo info = picture::LookupFrame(image, index);
+    const picture::FrameAddress address = c.outOfRange ? picture::FrameAddress{15, 0, 0} : s.address();
+    const picture::FrameInfo info = picture::LookupFrame(image, address);
     EXPECT_EQ(info.status, c.status);
     if (c.status == PictureStatus::Ok) {
       EXPECT_EQ(info.side, c.side);
@@ -254,7 +254,7 @@ TEST(ImportFrame, RewritesExactlyTheFramesCells) {
     RgbCanvas bitmap(64, 64, kRed);
     for (int y = 0; y < side; ++y)
       for (int x = 0; x < side; ++x) bitmap.Set(x, y, PaintPalette[static_cast<std::size_t>((x + 3 * y) % 15)]);
-    ASSERT_EQ(picture::ImportFrame(image, s.imageIndex(), bitmap), PictureStatus::Ok);
+    ASSERT_EQ(picture::ImportFrame(image, s.address(), bitmap), PictureStatus::Ok);
     const std::size_t cells = static_cast<std::size_t>(side / 16) * static_cast<std::size_t>(side / 16);
     const std::size_t start = picture::CellOffset(c.startCell);
     EXPECT_TRUE(OnlyChanged(before, image, start, cells * 128, start));
@@ -273,7 +273,7 @@ TEST(ImportFrame, RewritesExactlyTheFramesCells) {
 TEST(ImportFrame, TealBecomesTransparent) {
   FrameSetup s;
   ruv::Bytes image = GameWithFrame(s);
-  ASSERT_EQ(picture::ImportFrame(image, s.imageIndex(), Filled(16, 16, kTeal)), PictureStatus::Ok);
+  ASSERT_EQ(picture::ImportFrame(image, s.address(), Filled(16, 16, kTeal)), PictureStatus::Ok);
   for (std::size_t i = 0; i < 128; ++i) ASSERT_EQ(image[picture::CellOffset(s.startCell) + i], 0x00) << i;
 }
 
@@ -305,7 +305,7 @@ TEST(ImportFrame, RefusesAndLeavesRecordUnchanged) {
     testing_support::SetObjectShape(image, s.object, s.sizeCode, c.presence);
     image[ruv::kOffsetLock] = static_cast<std::uint8_t>(c.lock);
     const ruv::Bytes before = image;
-    EXPECT_EQ(picture::ImportFrame(image, s.imageIndex(), Filled(64, 64, kRed)), c.expected);
+    EXPECT_EQ(picture::ImportFrame(image, s.address(), Filled(64, 64, kRed)), c.expected);
     EXPECT_EQ(image, before);
   }
 }
@@ -376,13 +376,13 @@ TEST(RenderFrame, PictureIsOpaqueAndIconKeepsWhite) {
   std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(picture::CellOffset(s.startCell)), 128, 0x00);
   image[picture::CellOffset(s.startCell)] = 0x50;  // (0,0) transparent, (1,0) red
   RgbCanvas frame;
-  ASSERT_EQ(picture::RenderFramePicture(image, s.imageIndex(), frame), PictureStatus::Ok);
+  ASSERT_EQ(picture::RenderFramePicture(image, s.address(), frame), PictureStatus::Ok);
   ASSERT_EQ(frame.width, 16);
   ASSERT_EQ(frame.height, 16);
   EXPECT_EQ(frame.Get(0, 0), kTeal);
   EXPECT_EQ(frame.Get(1, 0), kRed);
   RgbCanvas icon;
-  ASSERT_EQ(picture::RenderFrameIcon(image, s.imageIndex(), icon), PictureStatus::Ok);
+  ASSERT_EQ(picture::RenderFrameIcon(image, s.address(), icon), PictureStatus::Ok);
   ASSERT_EQ(icon.width, 24);
   EXPECT_EQ(icon.Get(0, 0), picture::kWhite);
   EXPECT_EQ(icon.Get(1, 0), kRed);
@@ -401,7 +401,7 @@ TEST(RenderFrame, CellsPastTheLastDrawAsTransparentNotObjectBytes) {
     if (image[i] == 0) image[i] = 0x33;
   const ruv::Bytes before = image;
   RgbCanvas frame;
-  ASSERT_EQ(picture::RenderFramePicture(image, s.imageIndex(), frame), PictureStatus::Ok);
+  ASSERT_EQ(picture::RenderFramePicture(image, s.address(), frame), PictureStatus::Ok);
   ASSERT_EQ(frame.width, 64);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x)
@@ -410,7 +410,7 @@ TEST(RenderFrame, CellsPastTheLastDrawAsTransparentNotObjectBytes) {
         return;
       }
   RgbCanvas icon;
-  ASSERT_EQ(picture::RenderFrameIcon(image, s.imageIndex(), icon), PictureStatus::Ok);
+  ASSERT_EQ(picture::RenderFrameIcon(image, s.address(), icon), PictureStatus::Ok);
   EXPECT_EQ(icon.Get(0, 0), kRed);
   EXPECT_EQ(icon.Get(23, 23), picture::kWhite);
   EXPECT_EQ(image, before);
@@ -424,9 +424,9 @@ TEST(RenderFrame, ImportedPaletteFrameDrawsBackIdentically) {
   RgbCanvas bitmap(32, 32);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) bitmap.Set(x, y, PaintPalette[static_cast<std::size_t>((x * 5 + y) % 15)]);
-  ASSERT_EQ(picture::ImportFrame(image, s.imageIndex(), bitmap), PictureStatus::Ok);
+  ASSERT_EQ(picture::ImportFrame(image, s.address(), bitmap), PictureStatus::Ok);
   RgbCanvas shown;
-  ASSERT_EQ(picture::RenderFramePicture(image, s.imageIndex(), shown), PictureStatus::Ok);
+  ASSERT_EQ(picture::RenderFramePicture(image, s.address(), shown), PictureStatus::Ok);
   EXPECT_EQ(shown.rgb, bitmap.rgb);
 }
 
@@ -451,7 +451,7 @@ TEST(RecordGuards, ShortOrForeignImagesAreRefusedUntouched) {
       {"music record", MakeValidRecord(ruv::kTypeRecord), PictureStatus::WrongType, PictureStatus::WrongType},
   };
   const RgbCanvas bitmap(64, 64, kRed);
-  const int index = FrameSetup{}.imageIndex();
+  const picture::FrameAddress index = FrameSetup{}.address();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Exactly sized copies so that any read past the end leaves the buffer.

@@ -51,8 +51,9 @@ inline constexpr int kImageIndexCount = 240;  // 15 objects x 4 animations x 4 f
 
 using ruv::FrameAddress;
 
-// Object, animation and frame named by a tree image index (16 i + 4 a + f);
-// nullopt for -1 and any value outside 0..239.
+// Object, animation and frame named by a tree image index (16 i + 4 a + f),
+// the entry of the tree's icon list; nullopt for -1 and any value outside
+// 0..239.
 std::optional<FrameAddress> DecodeImageIndex(int imageIndex);
 
 // The image index 16 i + 4 a + f of a frame; the address must be in range.
@@ -82,11 +83,14 @@ struct FrameInfo {
   int startCell = 0;  // first of the frame's (S/16)^2 cells when status is Ok
 };
 
-// Whether the frame named by imageIndex exists in a Game image: the object is
-// present with a size code of 3 or less and the frame is below its
-// animation's frame count. Ok gives S and the start cell; the cells need not
-// fit (see FrameCellsFit).
-FrameInfo LookupFrame(std::span<const std::uint8_t> image, int imageIndex);
+// True for object 0..14, animation 0..3, frame 0..3.
+bool IsFrameAddress(FrameAddress frame);
+
+// Whether the frame exists in a Game image: the object is present with a
+// size code of 3 or less and the frame is below its animation's frame count
+// (NoSuchPicture for an address out of range). Ok gives S and the start
+// cell; the cells need not fit (see FrameCellsFit).
+FrameInfo LookupFrame(std::span<const std::uint8_t> image, FrameAddress frame);
 
 // True when an S x S frame (S a positive multiple of 16) starting at
 // startCell (0..255) ends at or before cell 255.
@@ -107,11 +111,11 @@ PictureStatus RenderPanel(std::span<const std::uint8_t> image, int panel, RgbCan
 // The S x S frame picture, opaque (index 0 shows as teal). A frame whose
 // cells run past cell 255 draws only the cells that exist; the pixels of the
 // missing cells count as index 0.
-PictureStatus RenderFramePicture(std::span<const std::uint8_t> image, int imageIndex, RgbCanvas& canvas);
+PictureStatus RenderFramePicture(std::span<const std::uint8_t> image, FrameAddress frame, RgbCanvas& canvas);
 
 // The 24 x 24 tree icon of a frame: drawn over white with index 0 left
 // white, then MakeFrameIcon. Missing cells are handled as above.
-PictureStatus RenderFrameIcon(std::span<const std::uint8_t> image, int imageIndex, RgbCanvas& icon);
+PictureStatus RenderFrameIcon(std::span<const std::uint8_t> image, FrameAddress frame, RgbCanvas& icon);
 
 // ---- Clear ---------------------------------------------------------------
 
@@ -132,9 +136,9 @@ PictureStatus ImportBackground(std::span<std::uint8_t> image, const RgbCanvas& b
 // Manga panel k (0..3): black/white threshold into the panel, flag 1.
 PictureStatus ImportPanel(std::span<std::uint8_t> image, int panel, const RgbCanvas& bitmap);
 
-// Frame named by imageIndex: nearest indices 0..14 into its cells. Refuses a
+// The frame: nearest indices 0..14 into its cells. Refuses a
 // frame that does not exist or whose cells do not fit (FrameDoesNotFit).
-PictureStatus ImportFrame(std::span<std::uint8_t> image, int imageIndex, const RgbCanvas& bitmap);
+PictureStatus ImportFrame(std::span<std::uint8_t> image, FrameAddress frame, const RgbCanvas& bitmap);
 
 // ---- Indices -------------------------------------------------------------
 // The pictures as palette indices, for drawing and for files whose colours
@@ -151,9 +155,9 @@ PictureStatus StoreBackgroundIndices(std::span<std::uint8_t> image, const Indexe
 PictureStatus ReadPanelIndices(std::span<const std::uint8_t> image, int panel, IndexedPicture& picture);
 PictureStatus StorePanelIndices(std::span<std::uint8_t> image, int panel, const IndexedPicture& picture);
 
-// The S x S frame named by imageIndex. Reading treats missing cells as
+// The S x S frame. Reading treats missing cells as
 // RenderFramePicture does; storing refuses a frame whose cells do not fit.
-PictureStatus ReadFrameIndices(std::span<const std::uint8_t> image, int imageIndex, IndexedPicture& picture);
-PictureStatus StoreFrameIndices(std::span<std::uint8_t> image, int imageIndex, const IndexedPicture& picture);
+PictureStatus ReadFrameIndices(std::span<const std::uint8_t> image, FrameAddress frame, IndexedPicture& picture);
+PictureStatus StoreFrameIndices(std::span<std::uint8_t> image, FrameAddress frame, const IndexedPicture& picture);
 
 }  // namespace picture
