@@ -263,25 +263,26 @@ void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons butto
 }
 
 // Press, 100 pixels of pencil (each move redrawn as the event loop would),
-// release: the stroke is stored as one edit and every view follows.
+// release at zoom: the stroke is stored as one edit and every view follows.
+void Stroke100(kelvane::PixelEditor* editor, int zoom, int& colour) {
+  editor->SetColour(static_cast<std::uint8_t>(colour));
+  colour = colour % 14 + 1;
+  const auto at = [zoom](int i) { return QPoint((10 + i) * zoom + 2, (20 + i / 2) * zoom + 2); };
+  Mouse(editor, QEvent::MouseButtonPress, at(0), Qt::LeftButton);
+  for (int i = 1; i < 100; ++i) {
+    Mouse(editor, QEvent::MouseMove, at(i), Qt::LeftButton);
+    QApplication::processEvents();
+  }
+  Mouse(editor, QEvent::MouseButtonRelease, at(99), Qt::NoButton);
+  QApplication::processEvents();
+}
+
 void PencilStroke(benchmark::State& state) {
   App();
   constexpr int kZoom = 8;
   auto form = DrawingForm(kZoom);
-  kelvane::PixelEditor* editor = form->Drawing()->Editor();
   int colour = 1;
-  for (auto _ : state) {
-    editor->SetColour(static_cast<std::uint8_t>(colour));
-    colour = colour % 14 + 1;
-    const auto at = [](int i) { return QPoint((10 + i) * kZoom + 2, (20 + i / 2) * kZoom + 2); };
-    Mouse(editor, QEvent::MouseButtonPress, at(0), Qt::LeftButton);
-    for (int i = 1; i < 100; ++i) {
-      Mouse(editor, QEvent::MouseMove, at(i), Qt::LeftButton);
-      QApplication::processEvents();
-    }
-    Mouse(editor, QEvent::MouseButtonRelease, at(99), Qt::NoButton);
-    QApplication::processEvents();
-  }
+  for (auto _ : state) Stroke100(form->Drawing()->Editor(), kZoom, colour);
 }
 
 // The same stroke with the Draw window maximised on a 1600 x 900 screen.
@@ -291,20 +292,8 @@ void PencilStrokeMaximised(benchmark::State& state) {
   auto form = DrawingForm(kZoom);
   form->Drawing()->resize(1600, 870);
   QApplication::processEvents();
-  kelvane::PixelEditor* editor = form->Drawing()->Editor();
   int colour = 1;
-  for (auto _ : state) {
-    editor->SetColour(static_cast<std::uint8_t>(colour));
-    colour = colour % 14 + 1;
-    const auto at = [](int i) { return QPoint((10 + i) * kZoom + 2, (20 + i / 2) * kZoom + 2); };
-    Mouse(editor, QEvent::MouseButtonPress, at(0), Qt::LeftButton);
-    for (int i = 1; i < 100; ++i) {
-      Mouse(editor, QEvent::MouseMove, at(i), Qt::LeftButton);
-      QApplication::processEvents();
-    }
-    Mouse(editor, QEvent::MouseButtonRelease, at(99), Qt::NoButton);
-    QApplication::processEvents();
-  }
+  for (auto _ : state) Stroke100(form->Drawing()->Editor(), kZoom, colour);
 }
 
 // The main window maximised on a 1600 x 900 screen, showing a Game's Paint

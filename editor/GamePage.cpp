@@ -165,28 +165,17 @@ void GamePage::BuildViews() {
   ImageObj->setCursor(Qt::PointingHandCursor);
   objBitmap_ = picture::RgbCanvas(kObjectViewSide, kObjectViewSide);
   Show(ImageObj, objBitmap_);
-  ImageBack->installEventFilter(this);
-  ImageObj->installEventFilter(this);
+  for (PixelView* view : {ImageBack, ImageObj}) {
+    const PictureView picture = *ViewOf(view);
+    connect(view, &PixelView::Pressed, this, [this, picture] { emit ViewPressed(picture); });
+    connect(view, &PixelView::MenuKey, this, [this, picture](QPoint global) { emit ViewMenuKey(picture, global); });
+  }
 }
 
 std::optional<PictureView> GamePage::ViewOf(const QWidget* widget) const {
   if (widget == ImageBack) return PictureView{PictureView::Kind::Background, 0};
   if (widget == ImageObj) return PictureView{PictureView::Kind::Object, 0};
   return std::nullopt;
-}
-
-bool GamePage::eventFilter(QObject* watched, QEvent* event) {
-  auto* widget = qobject_cast<QWidget*>(watched);
-  const std::optional<PictureView> view = ViewOf(widget);
-  if (view && event->type() == QEvent::MouseButtonPress) {
-    emit ViewPressed(*view);
-    return true;
-  }
-  if (view && IsPopupKey(event)) {
-    emit ViewMenuKey(*view, widget->mapToGlobal(widget->rect().center()));
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 void GamePage::Grow(QSize extra) {

@@ -24,6 +24,7 @@ namespace kelvane {
 
 class AnimationPreview;
 class ObjectTreeItem;
+class PixelView;
 
 class GamePage final : public QWidget {
   Q_OBJECT
@@ -76,9 +77,6 @@ class GamePage final : public QWidget {
   // The tree's selection moved and the object view follows it.
   void SelectionChanged();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   friend class ObjectTreeItem;
   void BuildTree();
@@ -100,9 +98,9 @@ class GamePage final : public QWidget {
 
   QTreeWidget* TreeViewObj = nullptr;
   QFrame* PanelImageBack = nullptr;
-  QLabel* ImageBack = nullptr;
+  PixelView* ImageBack = nullptr;
   QFrame* PanelImageObj = nullptr;
-  QLabel* ImageObj = nullptr;
+  PixelView* ImageObj = nullptr;
   AnimationPreview* PreviewAnimation = nullptr;
   picture::RgbCanvas backBitmap_;
   picture::RgbCanvas objBitmap_;

@@ -33,7 +33,9 @@ MangaPage::MangaPage(EditingCore& core, QWidget* parent) : QWidget(parent), core
     view->setGeometry(0, 0, kPanelWidth, kPanelHeight);
     view->setProperty("Tag", static_cast<int>(k));
     view->setCursor(Qt::PointingHandCursor);
-    view->installEventFilter(this);
+    const PictureView picture{PictureView::Kind::Panel, static_cast<int>(k)};
+    connect(view, &PixelView::Pressed, this, [this, picture] { emit ViewPressed(picture); });
+    connect(view, &PixelView::MenuKey, this, [this, picture](QPoint global) { emit ViewMenuKey(picture, global); });
     panels_[k] = panel;
     views_[k] = view;
     bitmaps_[k] = picture::RgbCanvas(kPanelWidth, kPanelHeight);
@@ -47,20 +49,6 @@ std::optional<PictureView> MangaPage::ViewOf(const QWidget* widget) const {
   for (std::size_t k = 0; k < views_.size(); ++k)
     if (widget == views_[k]) return PictureView{PictureView::Kind::Panel, static_cast<int>(k)};
   return std::nullopt;
-}
-
-bool MangaPage::eventFilter(QObject* watched, QEvent* event) {
-  auto* widget = qobject_cast<QWidget*>(watched);
-  const std::optional<PictureView> view = ViewOf(widget);
-  if (view && event->type() == QEvent::MouseButtonPress) {
-    emit ViewPressed(*view);
-    return true;
-  }
-  if (view && IsPopupKey(event)) {
-    emit ViewMenuKey(*view, widget->mapToGlobal(widget->rect().center()));
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 void MangaPage::Grow(QSize extra) {

@@ -13,9 +13,10 @@
 #include "ruv/RecordFormat.h"
 
 class QFrame;
-class QLabel;
 
 namespace kelvane {
+
+class PixelView;
 
 class MangaPage final : public QWidget {
   Q_OBJECT
@@ -35,9 +36,6 @@ class MangaPage final : public QWidget {
   void ViewPressed(kelvane::PictureView view);
   void ViewMenuKey(kelvane::PictureView view, QPoint global);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void Hear(const ChangeNotice& notice);
   // Panel k as stored: drawn when its flag is set, else white.
@@ -45,7 +43,7 @@ class MangaPage final : public QWidget {
 
   EditingCore& core_;
   std::array<QFrame*, ruv::kMangaPanelCount> panels_{};
-  std::array<QLabel*, ruv::kMangaPanelCount> views_{};
+  std::array<PixelView*, ruv::kMangaPanelCount> views_{};
   std::array<picture::RgbCanvas, ruv::kMangaPanelCount> bitmaps_;
   int scale_ = 1;
 };

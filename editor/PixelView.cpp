@@ -1,6 +1,7 @@
 #include "PixelView.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -25,10 +26,18 @@ void PixelView::paintEvent(QPaintEvent*) {
   }
 }
 
-bool IsPopupKey(const QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const auto* key = static_cast<const QKeyEvent*>(event);
-  return key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+void PixelView::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  emit Pressed();
+}
+
+void PixelView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+    event->accept();
+    emit MenuKey(mapToGlobal(rect().center()));
+    return;
+  }
+  QLabel::keyPressEvent(event);
 }
 
 }  // namespace kelvane

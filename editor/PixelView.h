@@ -1,7 +1,7 @@
 // A picture view of a Paint page: shows its bitmap stretched over the whole
 // view pixel for pixel (nearest neighbour, never blurred), so a picture
-// drawn at a whole factor keeps square pixels. It takes the keyboard focus,
-// so its popup can be asked for with the Menu key or Shift+F10.
+// drawn at a whole factor keeps square pixels. A mouse press on it, or the
+// Menu key or Shift+F10 while it has the keyboard focus, asks for its popup.
 #pragma once
 
 #include <QLabel>
@@ -14,11 +14,16 @@ class PixelView final : public QLabel {
  public:
   explicit PixelView(QWidget* parent = nullptr);
 
+ signals:
+  // Any mouse button went down on the view.
+  void Pressed();
+  // The popup keys, with the view's centre on the screen.
+  void MenuKey(QPoint global);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
-
-// True for the keys that ask for a focused widget's popup: Menu, Shift+F10.
-bool IsPopupKey(const QEvent* event);
 
 }  // namespace kelvane

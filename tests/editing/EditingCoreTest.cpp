@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFixtures.h"
 #include "TestRecords.h"
 #include "editing/EditingCore.h"
 #include "ruv/GameLayout.h"
@@ -29,13 +30,8 @@ using testing_support::MakeValidRecord;
 // and 8; object 1 is absent.
 ruv::Bytes GameWithObject() {
   ruv::Bytes image = MakeValidRecord(ruv::kTypeGame);
-  const std::size_t object = ruv::ObjectRecordOffset(0);
-  image[object + ruv::kObjectSizeCode] = 1;
-  image[object + ruv::kObjectPresence] = 1;
-  const std::size_t animation = ruv::AnimationEntryOffset(0, 0);
-  image[animation + ruv::kAnimationFrameCount] = 2;
-  image[animation + ruv::kAnimationStartCells] = 4;
-  image[animation + ruv::kAnimationStartCells + 1] = 8;
+  testing_support::SetObject(image, 0, 1, "cat");
+  testing_support::SetAnimation(image, 0, 0, {4, 8}, "walk");
   ruv::SealRecord(image, ruv::kTypeGame);
   return image;
 }
@@ -288,7 +284,7 @@ TEST(EditingCoreCommands, RefusedCommandsChangeNothingAndSayWhy) {
 // it could have written stays.
 TEST(EditingCoreCommands, AFrameThatDoesNotFitIsRefused) {
   ruv::Bytes image = GameWithObject();
-  image[ruv::AnimationEntryOffset(0, 0) + ruv::kAnimationStartCells + 1] = 254;
+  testing_support::SetStartCell(image, 0, 0, 1, 254);
   ruv::SealRecord(image, ruv::kTypeGame);
   OpenCore c(image);
   const PaintTarget frame1{PaintTarget::Kind::Frame, {0, 0, 1}, 0};
