@@ -104,7 +104,7 @@ QString BusyMusicRecord() {
     r[ruv::kOffsetBarCount] = 24;
     for (int track = 0; track < music::kTrackCount; ++track)
       for (int unit = 0; unit < music::kUnitCount; ++unit)
-        r[music::UnitByteOffset(track, unit)] =
+        r[ruv::UnitOffset(track, unit)] =
             unit % 2 == 0 ? static_cast<std::uint8_t>((unit / 2 + 3 * track) % 25) : music::kEmptyUnit;
     ruv::SealRecord(r, ruv::kTypeRecord);
     const fs::path p = Dir() / "busy-music.ruv";

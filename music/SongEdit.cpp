@@ -33,7 +33,7 @@ EditStatus PlaceNote(std::span<std::uint8_t> image, int track, int unit, int pit
   if (EditStatus s = CheckImage(image); s != EditStatus::Ok) return s;
   if (EditStatus s = CheckPlace(track, unit); s != EditStatus::Ok) return s;
   if (pitch < 0 || pitch > kMaxPitch) return EditStatus::BadPitch;
-  SetByte(image, UnitByteOffset(track, unit), static_cast<std::uint8_t>(pitch), changes);
+  SetByte(image, ruv::UnitOffset(track, unit), static_cast<std::uint8_t>(pitch), changes);
   // A stored count outside 1..24 plays as its nearest valid value; only a
   // note beyond that needs the count raised.
   const int stored = image[ruv::kOffsetBarCount];
@@ -46,7 +46,7 @@ EditStatus PlaceNote(std::span<std::uint8_t> image, int track, int unit, int pit
 EditStatus RemoveNote(std::span<std::uint8_t> image, int track, int unit, std::vector<ByteRange>& changes) {
   if (EditStatus s = CheckImage(image); s != EditStatus::Ok) return s;
   if (EditStatus s = CheckPlace(track, unit); s != EditStatus::Ok) return s;
-  SetByte(image, UnitByteOffset(track, unit), kEmptyUnit, changes);
+  SetByte(image, ruv::UnitOffset(track, unit), kEmptyUnit, changes);
   return EditStatus::Ok;
 }
 

@@ -4,6 +4,7 @@
 
 #include "GeneralErrorHandler.h"
 #include "Prompts.h"
+#include "ScriptedPrompts.h"
 
 namespace {
 
@@ -105,51 +106,29 @@ TEST(AboutText, NamesProgramVersionAndPurpose) {
 }
 
 // Prompts that only log message boxes.
-class LoggingPrompts final : public kelvane::Prompts {
- public:
-  QStringList texts, captions;
-  std::vector<QMessageBox::Icon> icons;
-  QMessageBox::StandardButton MessageBox(QWidget*, const QString& text, const QString& caption,
-                                         QMessageBox::StandardButtons, QMessageBox::Icon icon,
-                                         QMessageBox::StandardButton) override {
-    texts << text;
-    captions << caption;
-    icons.push_back(icon);
-    return QMessageBox::Ok;
-  }
-  std::optional<QString> OpenFileName(QWidget*, const QString&, const QString&, const QString&,
-                                      const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&, const QString&,
-                                      const QString&) override {
-    return std::nullopt;
-  }
-};
-
 TEST(RunHandler, ShowsAnEscapedErrorWithItsTextAndGoesOn) {
-  LoggingPrompts prompts;
+  testing_support::ScriptedPrompts prompts;
   int after = 0;
   EXPECT_FALSE(kelvane::RunHandler(nullptr, prompts, [&] {
     throw kelvane::EditorError(U("Can't read \"ファイル\": gone"));
     ++after;
   }));
   EXPECT_EQ(after, 0);
-  ASSERT_EQ(prompts.texts.size(), 1);
-  EXPECT_EQ(prompts.texts[0], U("Can't read \"ファイル\": gone"));
-  EXPECT_EQ(prompts.captions[0], U("kelvane"));
-  EXPECT_EQ(prompts.icons[0], QMessageBox::Critical);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, U("Can't read \"ファイル\": gone"));
+  EXPECT_EQ(prompts.boxes[0].caption, U("kelvane"));
+  EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Critical);
 
   EXPECT_TRUE(kelvane::RunHandler(nullptr, prompts, [&] { ++after; }));
   EXPECT_EQ(after, 1);
-  EXPECT_EQ(prompts.texts.size(), 1);
+  EXPECT_EQ(prompts.boxes.size(), 1u);
 }
 
 TEST(RunHandler, ShowsOtherStandardExceptionsToo) {
-  LoggingPrompts prompts;
+  testing_support::ScriptedPrompts prompts;
   EXPECT_FALSE(kelvane::RunHandler(nullptr, prompts, [] { throw std::runtime_error("plain failure"); }));
-  ASSERT_EQ(prompts.texts.size(), 1);
-  EXPECT_EQ(prompts.texts[0], U("plain failure"));
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, U("plain failure"));
 }
 
 }  // namespace

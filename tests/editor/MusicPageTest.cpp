@@ -54,7 +54,7 @@ class MusicPageTest : public EditorFormTest {
                       QPoint(g.UnitX(unit) + g.unitWidth / 2, g.PitchY(pitch) + g.rowHeight / 2));
   }
 
-  std::uint8_t Unit(int track, int unit) { return Image()[music::UnitByteOffset(track, unit)]; }
+  std::uint8_t Unit(int track, int unit) { return Image()[ruv::UnitOffset(track, unit)]; }
 
   std::filesystem::path path_;
   kelvane::MusicPage* page_ = nullptr;
@@ -132,11 +132,11 @@ TEST_F(MusicPageTest, ClicksPlaceAndRemoveNotesAsUndoableEdits) {
   EXPECT_EQ(Unit(0, 0), 0xFF);
   Click(40, 7);
   EXPECT_EQ(Unit(0, 40), 7);
-  EXPECT_EQ(Image()[mml::kOffsetBarCount], 2);
+  EXPECT_EQ(Image()[ruv::kOffsetBarCount], 2);
   EXPECT_EQ(Find<QSpinBox>("SpinBars")->value(), 2);
 
   Find<QAction>("KeyUndo")->trigger();
-  EXPECT_EQ(Image()[mml::kOffsetBarCount], 1);
+  EXPECT_EQ(Image()[ruv::kOffsetBarCount], 1);
   EXPECT_EQ(Find<QSpinBox>("SpinBars")->value(), 1);
   Find<QAction>("KeyUndo")->trigger();
   Find<QAction>("KeyUndo")->trigger();
@@ -155,9 +155,9 @@ TEST_F(MusicPageTest, TempoAndBarCountAreFields) {
   EXPECT_EQ(tempo->singleStep(), 10);
   EXPECT_EQ(bars->maximum(), 24);
   tempo->stepUp();
-  EXPECT_EQ(Image()[mml::kOffsetTempoCode], 7);  // 130
+  EXPECT_EQ(Image()[ruv::kOffsetTempoCode], 7);  // 130
   bars->setValue(12);
-  EXPECT_EQ(Image()[mml::kOffsetBarCount], 12);
+  EXPECT_EQ(Image()[ruv::kOffsetBarCount], 12);
   EXPECT_EQ(Find<QAction>("KeyUndo")->text(), U("&Undo Bar Count"));
   Find<QAction>("KeyUndo")->trigger();
   EXPECT_EQ(bars->value(), 1);
@@ -170,7 +170,7 @@ TEST_F(MusicPageTest, TempoAndBarCountAreFields) {
   Find<QAction>("KeySave")->trigger();
   ruv::Bytes saved = ReadFileBytes(path_);
   EXPECT_EQ(ruv::CheckRecord(saved).verdict, ruv::RecordVerdict::Ok);
-  EXPECT_EQ(saved[mml::kOffsetBarCount], 3);
+  EXPECT_EQ(saved[ruv::kOffsetBarCount], 3);
 }
 
 TEST_F(MusicPageTest, ExportWritesTheChosenFormat) {

@@ -185,7 +185,7 @@ TEST_F(WindowGrowsTest, ThePianoRollFillsItsPageAndClicksLandOnTheirCell) {
   for (const kelvane::RollCell cell : {kelvane::RollCell{700, 3}, kelvane::RollCell{301, 20}}) {
     QTest::mouseClick(roll, Qt::LeftButton, Qt::NoModifier,
                       QPoint(g.UnitX(cell.unit) + g.unitWidth - 1, g.PitchY(cell.pitch) + g.rowHeight - 1));
-    EXPECT_EQ(Image()[music::UnitByteOffset(0, cell.unit)], cell.pitch);
+    EXPECT_EQ(Image()[ruv::UnitOffset(0, cell.unit)], cell.pitch);
   }
 }
 

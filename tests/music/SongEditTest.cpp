@@ -80,7 +80,7 @@ TEST(RemoveNote, ClearsForeignValuesToo) {
   ruv::Bytes image = MakeMusicRecord({{5, 10, 130}}, 4, 1);
   std::vector<ByteRange> changes;
   ASSERT_EQ(music::RemoveNote(image, 5, 10, changes), EditStatus::Ok);
-  EXPECT_EQ(image[music::UnitByteOffset(5, 10)], 0xFF);
+  EXPECT_EQ(image[ruv::UnitOffset(5, 10)], 0xFF);
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].before, ruv::Bytes{130});
 }

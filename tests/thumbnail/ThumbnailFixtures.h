@@ -51,9 +51,9 @@ inline ruv::Bytes TwoTrackRecord(std::vector<std::pair<int, int>> track0, std::v
   ruv::Bytes r = testing_support::MakeValidRecord(ruv::kTypeRecord);
   r[ruv::kOffsetBarCount] = 1;
   for (int track = 0; track < music::kTrackCount; ++track)
-    for (int unit = 0; unit < music::kUnitCount; ++unit) r[music::UnitByteOffset(track, unit)] = music::kEmptyUnit;
-  for (const auto& [unit, pitch] : track0) r[music::UnitByteOffset(0, unit)] = static_cast<std::uint8_t>(pitch);
-  for (const auto& [unit, pitch] : track1) r[music::UnitByteOffset(1, unit)] = static_cast<std::uint8_t>(pitch);
+    for (int unit = 0; unit < music::kUnitCount; ++unit) r[ruv::UnitOffset(track, unit)] = music::kEmptyUnit;
+  for (const auto& [unit, pitch] : track0) r[ruv::UnitOffset(0, unit)] = static_cast<std::uint8_t>(pitch);
+  for (const auto& [unit, pitch] : track1) r[ruv::UnitOffset(1, unit)] = static_cast<std::uint8_t>(pitch);
   ruv::SealRecord(r, ruv::kTypeRecord);
   return r;
 }

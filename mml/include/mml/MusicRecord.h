@@ -14,11 +14,7 @@
 namespace mml {
 
 // ---- Music body ----------------------------------------------------------
-// The byte layout lives in ruv/MusicLayout.h. These names stay for callers
-// that still spell them mml::.
-using ruv::kMusicRecordSize;
-using ruv::kOffsetBarCount;
-using ruv::kOffsetTempoCode;
+// The byte layout lives in ruv/MusicLayout.h.
 
 // Tempo byte: 0 for 60 or less, else (tempo - 60) / 10, at most 18.
 int TempoCode(int tempo);

@@ -54,7 +54,4 @@ EditStatus SetBarCount(std::span<std::uint8_t> image, int bars, std::vector<Byte
 // before bytes (undo true). Ranges that don't fit inside image are skipped.
 void ApplyRanges(std::span<std::uint8_t> image, std::span<const ByteRange> ranges, bool undo);
 
-// Offset of unit 0..767 of track 0..7 in the record.
-inline std::size_t UnitByteOffset(int track, int unit) { return ruv::UnitOffset(track, unit); }
-
 }  // namespace music
