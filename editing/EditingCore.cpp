@@ -243,6 +243,13 @@ music::EditStatus EditingCore::PlaceNote(int track, int unit, int pitch) {
   });
 }
 
+music::EditStatus EditingCore::ChangeNote(int track, int unit, int pitch) {
+  // The unit byte holds the note's pitch; writing another moves the note.
+  return ChangeMusic("Change Note", [&](std::span<std::uint8_t> image, std::vector<music::ByteRange>& changes) {
+    return music::PlaceNote(image, track, unit, pitch, changes);
+  });
+}
+
 music::EditStatus EditingCore::RemoveNote(int track, int unit) {
   return ChangeMusic("Remove Note", [&](std::span<std::uint8_t> image, std::vector<music::ByteRange>& changes) {
     return music::RemoveNote(image, track, unit, changes);

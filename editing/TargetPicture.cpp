@@ -57,6 +57,16 @@ std::vector<std::uint8_t> TargetSwatches(const PaintTarget& target) {
   return swatches;
 }
 
+std::uint8_t TargetColour(const PaintTarget& target, std::uint8_t index) {
+  switch (target.kind) {
+    case PaintTarget::Kind::Background: return picture::BackgroundIndex(index);
+    case PaintTarget::Kind::Frame: return index > kLastDrawnIndex ? picture::kIndexTransparent : index;
+    case PaintTarget::Kind::Panel: return index == picture::kPanelBlack ? picture::kPanelBlack : picture::kPanelWhite;
+    case PaintTarget::Kind::None: break;
+  }
+  return index;
+}
+
 std::span<const picture::Rgb> TargetPalette(const PaintTarget& target) {
   if (target.kind == PaintTarget::Kind::Panel) return picture::PanelPalette;
   return picture::PaintPalette;

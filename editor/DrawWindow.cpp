@@ -178,7 +178,9 @@ void DrawWindow::BuildSwatches() {
   if (!swatchIndices_.empty()) PickSwatch(held != swatchIndices_.end() ? *held : swatchIndices_.front());
 }
 
-void DrawWindow::PickSwatch(int index) {
+void DrawWindow::PickSwatch(int picked) {
+  // A colour picked up from the picture may be one the target never holds.
+  const int index = TargetColour(target_, static_cast<std::uint8_t>(picked));
   if (std::find(swatchIndices_.begin(), swatchIndices_.end(), index) == swatchIndices_.end()) return;
   editor_->SetColour(static_cast<std::uint8_t>(index));
   if (QAbstractButton* button = swatches_->button(index)) button->setChecked(true);

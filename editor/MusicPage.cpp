@@ -65,7 +65,10 @@ MusicPage::MusicPage(EditingCore& core, std::function<void(const QString&)> repo
     QPalette palette = box->palette();
     palette.setColor(QPalette::WindowText, TrackColour(t));
     box->setPalette(palette);
-    connect(box, &QCheckBox::toggled, this, [this, t](bool on) { roll_->SetTrackVisible(t, on); });
+    connect(box, &QCheckBox::toggled, this, [this, t](bool on) {
+      roll_->SetTrackVisible(t, on);
+      labelStatus_->clear();
+    });
     // Space toggles a focused box, as everywhere; Play/Stop keeps it elsewhere.
     box->installEventFilter(this);
     trackShown_[static_cast<std::size_t>(t)] = box;
@@ -104,6 +107,11 @@ MusicPage::MusicPage(EditingCore& core, std::function<void(const QString&)> repo
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll_->setWidget(roll_);
   roll_->SetCursorUnit(0);
+
+  // Under the roll, in the room the page has at the window's default size.
+  labelStatus_ = new QLabel(this);
+  labelStatus_->setObjectName(QStringLiteral("LabelRollStatus"));
+  labelStatus_->setGeometry(5, kRollTop + geometry.Height() + kScrollBarHeight + 2, kRollWidth + kRulerWidth - 10, 14);
 
   playback_ = new MusicPlayback(this);
   cursorTimer_ = new QTimer(this);
@@ -164,6 +172,7 @@ void MusicPage::Grow(QSize extra) {
   roll_->SetGeometry(fitted);
   ruler_->SetGeometry(fitted);
   scroll_->resize(kRollWidth + std::max(0, extra.width()), fitted.Height() + kScrollBarHeight);
+  labelStatus_->setGeometry(5, scroll_->geometry().bottom() + 3, scroll_->width() + kRulerWidth - 10, 14);
 }
 
 void MusicPage::Hear(const ChangeNotice& notice) {
@@ -179,11 +188,18 @@ void MusicPage::ShowRecord() {
 void MusicPage::MusicRollClick(RollCell cell) {
   if (core_.MayChangeMusic() != EditRule::Ok) return;
   const int track = CurrentTrack();
+  if (!roll_->IsTrackVisible(track)) {
+    // Its notes can't be seen, so a click must not change them.
+    labelStatus_->setText(QStringLiteral("Track %1 is hidden: tick its Show box to edit its notes").arg(track + 1));
+    return;
+  }
+  labelStatus_->clear();
   const RollClick click = ClickOn(Song(), track, cell);
-  if (click.action == RollClick::Action::Place)
-    core_.PlaceNote(track, click.unit, click.pitch);
-  else
-    core_.RemoveNote(track, click.unit);
+  switch (click.action) {
+    case RollClick::Action::Place: core_.PlaceNote(track, click.unit, click.pitch); break;
+    case RollClick::Action::Change: core_.ChangeNote(track, click.unit, click.pitch); break;
+    case RollClick::Action::Remove: core_.RemoveNote(track, click.unit); break;
+  }
 }
 
 void MusicPage::SpinTempoChange(int code) { core_.SetTempoCode(code); }

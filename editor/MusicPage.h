@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
@@ -83,6 +84,7 @@ class MusicPage : public QWidget {
   QSpinBox* spinTempo_ = nullptr;
   QSpinBox* spinBars_ = nullptr;
   QPushButton* buttonPlay_ = nullptr;
+  QLabel* labelStatus_ = nullptr;  // why a click changed nothing
   MusicPlayback* playback_ = nullptr;
   QTimer* cursorTimer_ = nullptr;
   int cursorUnit_ = 0;

@@ -89,8 +89,11 @@ void PianoRoll::paintEvent(QPaintEvent* event) {
   p.setPen(QColor(0xE4, 0xE4, 0xE4));
   for (int pitch = 0; pitch <= music::kMaxPitch + 1; ++pitch) p.drawLine(g.labelWidth, g.PitchY(pitch - 1), g.Width(), g.PitchY(pitch - 1));
 
-  // Notes, track 0 drawn last so it stays on top.
-  for (int track = music::kTrackCount - 1; track >= 0; --track) {
+  // Notes. Where notes of several shown tracks sound in one cell, each
+  // takes a band of the row, track 1 on top, so every one of them is seen.
+  const RollOccupancy occupancy(song_, visible_);
+  const int inner = g.rowHeight - 2;
+  for (int track = 0; track < music::kTrackCount; ++track) {
     if (!visible_[static_cast<std::size_t>(track)]) continue;
     const QColor colour = TrackColour(track);
     for (const music::Note& note : song_.tracks[static_cast<std::size_t>(track)]) {
@@ -100,9 +103,23 @@ void PianoRoll::paintEvent(QPaintEvent* event) {
         p.fillRect(QRect(g.UnitX(note.start), g.headerHeight, g.unitWidth, g.markerHeight), QColor(0xFF, 0x00, 0x00));
         continue;
       }
-      const QRect body(g.UnitX(note.start), g.PitchY(note.value), std::max(note.length, 1) * g.unitWidth, g.rowHeight);
-      p.fillRect(body.adjusted(0, 1, -1, -1), note.Sounds() ? colour : colour.lighter(170));
-      p.fillRect(QRect(body.left(), body.top() + 1, 2, body.height() - 2), colour.darker(150));  // the note's start
+      const QColor fill = note.Sounds() ? colour : colour.lighter(170);
+      const int top = g.PitchY(note.value) + 1;
+      const int end = std::min(music::kUnitCount, note.start + std::max(note.length, 1));
+      // One rectangle per run of units that share the same tracks.
+      for (int unit = std::max(note.start, firstUnit - 1); unit < std::min(end, lastUnit + 1);) {
+        const std::uint8_t tracks = occupancy.TracksAt(unit, note.value);
+        int runEnd = unit + 1;
+        while (runEnd < end && occupancy.TracksAt(runEnd, note.value) == tracks) ++runEnd;
+        const CellBand band = BandOf(tracks, track);
+        const int bandTop = top + inner * band.index / band.count;
+        const int bandBottom = top + inner * (band.index + 1) / band.count;
+        const int right = g.UnitX(runEnd) - (runEnd == end ? 1 : 0);
+        p.fillRect(QRect(QPoint(g.UnitX(unit), bandTop), QPoint(right - 1, bandBottom - 1)), fill);
+        if (unit == note.start)  // the note's start
+          p.fillRect(QRect(g.UnitX(unit), bandTop, 2, bandBottom - bandTop), colour.darker(150));
+        unit = runEnd;
+      }
     }
   }
 

@@ -195,11 +195,18 @@ PictureStatus ReadBackgroundIndices(std::span<const std::uint8_t> image, Indexed
   return PictureStatus::Ok;
 }
 
+std::uint8_t BackgroundIndex(std::uint8_t index) {
+  if (index >= 1 && index <= kIndexWhite) return index;
+  const Rgb teal = PaintPalette[index & 0x0F];
+  return NearestPaletteIndex(teal.r, teal.g, teal.b, false);
+}
+
 PictureStatus StoreBackgroundIndices(std::span<std::uint8_t> image, const IndexedPicture& picture) {
   const PictureStatus s = CheckWritable(image, ruv::kTypeGame);
   if (s != PictureStatus::Ok) return s;
-  EncodeTiles4(image.subspan(ruv::kOffsetGameBackground, ruv::kGameBackgroundSize),
-               ResizeTopLeft(picture, kBackgroundWidth, kBackgroundHeight, kIndexWhite), kBackgroundWidth,
+  IndexedPicture held = ResizeTopLeft(picture, kBackgroundWidth, kBackgroundHeight, kIndexWhite);
+  for (std::uint8_t& pixel : held.pixels) pixel = BackgroundIndex(pixel);
+  EncodeTiles4(image.subspan(ruv::kOffsetGameBackground, ruv::kGameBackgroundSize), held, kBackgroundWidth,
                kBackgroundHeight);
   image[ruv::kOffsetGameBackgroundBlank] = 0;
   return PictureStatus::Ok;

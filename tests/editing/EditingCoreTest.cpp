@@ -3,6 +3,7 @@
 // command sequences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -278,6 +279,50 @@ TEST(EditingCoreCommands, RefusedCommandsChangeNothingAndSayWhy) {
   EditingCore closed;
   EXPECT_FALSE(closed.SetText(TextField::Title, "t"));
   EXPECT_EQ(closed.MayEdit(), EditRule::NoDocument);
+}
+
+// Whatever stores a background (a stroke, a paste, a palette-exact import)
+// maps the teal, 0 and 15, to its nearest colour; frames keep it.
+TEST(EditingCoreCommands, ABackgroundNeverReceivesTheTeal) {
+  const PaintTarget background{PaintTarget::Kind::Background, {}, 0};
+  picture::IndexedPicture teal = Filled(192, 128, 0);
+  teal.pixels[1] = 15;
+  teal.pixels[2] = 7;
+  kelvane::PictureSource exact;
+  exact.indices = teal;
+  for (const auto& store : std::vector<std::function<picture::PictureStatus(EditingCore&)>>{
+           [&](EditingCore& c) { return c.StorePicture("Draw", background, teal); },
+           [&](EditingCore& c) { return c.ImportPicture("Paste", background, exact); }}) {
+    OpenCore c(GameWithObject());
+    ASSERT_EQ(store(c.core), picture::PictureStatus::Ok);
+    picture::IndexedPicture stored;
+    ASSERT_EQ(kelvane::ReadTargetPicture(c.core.Doc().Image, background, stored), picture::PictureStatus::Ok);
+    EXPECT_EQ(stored.Get(0, 0), picture::BackgroundIndex(0));
+    EXPECT_EQ(stored.Get(1, 0), picture::BackgroundIndex(15));
+    EXPECT_EQ(stored.Get(2, 0), 7);
+  }
+  OpenCore frame(GameWithObject());
+  const PaintTarget frame0{PaintTarget::Kind::Frame, {0, 0, 0}, 0};
+  ASSERT_EQ(frame.core.StorePicture("Draw", frame0, Filled(32, 32, 0)), picture::PictureStatus::Ok);
+  picture::IndexedPicture stored;
+  ASSERT_EQ(kelvane::ReadTargetPicture(frame.core.Doc().Image, frame0, stored), picture::PictureStatus::Ok);
+  EXPECT_EQ(stored.Get(5, 5), picture::kIndexTransparent) << "a frame keeps its transparent teal";
+}
+
+TEST(TargetColour, ThePenTakesOnlyColoursTheTargetHolds) {
+  const PaintTarget background{PaintTarget::Kind::Background, {}, 0};
+  const PaintTarget frame{PaintTarget::Kind::Frame, {0, 0, 0}, 0};
+  const PaintTarget panel{PaintTarget::Kind::Panel, {}, 1};
+  for (const PaintTarget& target : {background, frame, panel}) {
+    const std::vector<std::uint8_t> swatches = kelvane::TargetSwatches(target);
+    for (int index = 0; index < 16; ++index) {
+      const std::uint8_t colour = kelvane::TargetColour(target, static_cast<std::uint8_t>(index));
+      EXPECT_NE(std::find(swatches.begin(), swatches.end(), colour), swatches.end()) << index;
+      if (std::find(swatches.begin(), swatches.end(), index) != swatches.end()) {
+        EXPECT_EQ(colour, index);
+      }
+    }
+  }
 }
 
 // A frame whose cells run past the last one is refused by name, and nothing

@@ -266,6 +266,24 @@ TEST_F(DrawTest, EyedropperAndRightClickPickTheColourUnderTheCursor) {
   EXPECT_EQ(Steps(), 0u);
 }
 
+// The teal a background never holds: picked up, the pen takes its nearest
+// colour, so a stroke can't store it.
+TEST_F(DrawTest, EyedropperOnABackgroundNeverPicksTheTeal) {
+  ruv::Bytes game = GameWithFrames();
+  for (std::size_t i = 0; i < 32; ++i) game[ruv::kOffsetGameBackground + i] = 0x00;  // a foreign record's teal
+  ruv::SealRecord(game, ruv::kTypeGame);
+  OpenImage(game);
+  OpenDraw("ImageBack");
+  QTest::mouseClick(Editor(), Qt::RightButton, Qt::NoModifier, At({0, 0}));
+  EXPECT_EQ(Editor()->Colour(), picture::BackgroundIndex(0));
+  EXPECT_NE(Editor()->Colour(), picture::kIndexTransparent);
+  PickTool("KeyDrawPencil");
+  QTest::mouseClick(Editor(), Qt::LeftButton, Qt::NoModifier, At({50, 50}));
+  picture::IndexedPicture stored;
+  ASSERT_EQ(picture::ReadBackgroundIndices(Image(), stored), picture::PictureStatus::Ok);
+  EXPECT_EQ(stored.Get(50, 50), picture::BackgroundIndex(0));
+}
+
 TEST_F(DrawTest, DrawnPixelsGiveTheBytesTheirBitmapImports) {
   OpenImage(GameWithFrames(), "a.ruv");
   OpenDraw("ImageBack");

@@ -6,6 +6,8 @@
 
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -80,8 +82,9 @@ TEST(PianoRollRules, CellsAndClicks) {
   } const cases[] = {
       {"start of the note", 1, {4, 10}, {Action::Remove, 4, 0}},
       {"inside the note", 1, {9, 10}, {Action::Remove, 4, 0}},
+      {"start of the note, another pitch: the note moves there", 1, {4, 2}, {Action::Change, 4, 2}},
       {"inside, another pitch", 1, {9, 3}, {Action::Place, 9, 3}},
-      {"after the note", 1, {12, 10}, {Action::Remove, 12, 0}},
+      {"start of a value without a pitch row", 1, {12, 10}, {Action::Remove, 12, 0}},
       {"another track", 0, {4, 10}, {Action::Place, 4, 10}},
       {"empty", 1, {0, 7}, {Action::Place, 0, 7}},
   };
@@ -89,6 +92,33 @@ TEST(PianoRollRules, CellsAndClicks) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(kelvane::ClickOn(song, c.track, c.cell), c.click);
   }
+}
+
+// Several shown tracks in one cell share it, a band each, track 1 on top.
+TEST(PianoRollRules, TracksInOneCellShareIt) {
+  music::Song song;
+  song.barCount = 1;
+  song.tracks[0] = {{0, 8, 12}};
+  song.tracks[2] = {{4, 8, 12}};
+  song.tracks[5] = {{6, 0, 12}};  // past the last bar: still takes its first unit
+  const kelvane::RollOccupancy all(song, {true, true, true, true, true, true, true, true});
+  EXPECT_EQ(all.TracksAt(0, 12), 0b1);
+  EXPECT_EQ(all.TracksAt(5, 12), 0b101);
+  EXPECT_EQ(all.TracksAt(6, 12), 0b100101);
+  EXPECT_EQ(all.TracksAt(8, 12), 0b100);
+  EXPECT_EQ(all.TracksAt(6, 11), 0);
+  EXPECT_EQ(all.TracksAt(-1, 12), 0);
+  const kelvane::RollOccupancy hidden(song, {true, true, false, true, true, true, true, true});
+  EXPECT_EQ(hidden.TracksAt(5, 12), 0b1) << "a hidden track takes no band";
+
+  struct Case {
+    std::uint8_t tracks;
+    int track;
+    kelvane::CellBand band;
+  } const cases[] = {
+      {0b1, 0, {0, 1}}, {0b101, 0, {0, 2}}, {0b101, 2, {1, 2}}, {0b100101, 5, {2, 3}}, {0b100, 0, {0, 1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kelvane::BandOf(c.tracks, c.track), c.band) << int(c.tracks) << " " << c.track;
 }
 
 TEST_F(MusicPageTest, OnlyRecordsHaveTheMusicPage) {
@@ -144,6 +174,53 @@ TEST_F(MusicPageTest, ClicksPlaceAndRemoveNotesAsUndoableEdits) {
   EXPECT_EQ(Image(), opened);
   EXPECT_FALSE(Form().Doc().Modified());
   EXPECT_EQ(page_->Song().tracks[0].size(), 4u);
+}
+
+// A click on another pitch where the track's note starts moves that note;
+// it never removes a note the user did not click.
+TEST_F(MusicPageTest, AClickAtANotesStartOnAnotherPitchMovesIt) {
+  OpenSong();
+  Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabMusicRoll"));
+  constexpr int kE4 = 9;
+  constexpr int kA3 = 2;
+  ASSERT_EQ(Unit(0, 8), kE4);  // Track 1 holds an E4 from sixteenth 8
+  const ruv::Bytes before = Image();
+  Click(8, kA3);
+  EXPECT_EQ(Unit(0, 8), kA3);
+  EXPECT_EQ(Find<QAction>("KeyUndo")->text(), U("&Undo Change Note"));
+  Find<QAction>("KeyUndo")->trigger();
+  EXPECT_EQ(Image(), before) << "one step";
+}
+
+TEST_F(MusicPageTest, AHiddenTrackIsNotEditedAndThePageSaysWhy) {
+  OpenSong();
+  Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabMusicRoll"));
+  const ruv::Bytes opened = Image();
+  Find<QCheckBox>("CheckTrack1")->setChecked(false);
+  Click(0, 5);   // the hidden C4 at the start
+  Click(30, 9);  // an empty cell
+  EXPECT_EQ(Image(), opened);
+  EXPECT_FALSE(Form().Doc().Modified());
+  EXPECT_EQ(Find<QLabel>("LabelRollStatus")->text(), U("Track 1 is hidden: tick its Show box to edit its notes"));
+  EXPECT_TRUE(Find<QLabel>("LabelRollStatus")->isVisible());
+  Find<QCheckBox>("CheckTrack1")->setChecked(true);
+  EXPECT_TRUE(Find<QLabel>("LabelRollStatus")->text().isEmpty());
+  Click(30, 9);
+  EXPECT_EQ(Unit(0, 30), 9);
+}
+
+// Two tracks' notes in one cell are both seen: each fills its own band.
+TEST_F(MusicPageTest, NotesOfTwoTracksInOneCellAreBothDrawn) {
+  OpenSong("t120 c4 d4 e4 f4;c4");
+  Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabMusicRoll"));
+  kelvane::PianoRoll* roll = page_->Roll();
+  const kelvane::RollGeometry& g = roll->Geometry();
+  const QImage shown = roll->grab().toImage();
+  const int x = g.UnitX(1) + g.unitWidth / 2;  // inside C4 of both tracks
+  const int top = g.PitchY(5) + 2;
+  const int bottom = g.PitchY(5) + g.rowHeight - 2;
+  EXPECT_EQ(QColor(shown.pixel(x, top)), kelvane::TrackColour(0));
+  EXPECT_EQ(QColor(shown.pixel(x, bottom)), kelvane::TrackColour(1));
 }
 
 TEST_F(MusicPageTest, TempoAndBarCountAreFields) {

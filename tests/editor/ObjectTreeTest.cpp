@@ -89,7 +89,9 @@ TEST(ObjectTree, NodeRulesGiveIconIndexLabelAndPaintTarget) {
     // The frame a paint command on the node's object view would act on.
     const std::optional<picture::FrameAddress> shown = kelvane::ShownFrame(image, c.node);
     EXPECT_EQ(shown.has_value(), c.imageIndex >= 0);
-    if (shown) EXPECT_EQ(picture::EncodeImageIndex(*shown), c.imageIndex);
+    if (shown) {
+      EXPECT_EQ(picture::EncodeImageIndex(*shown), c.imageIndex);
+    }
   }
 }
 

@@ -34,13 +34,13 @@ constexpr int kBackW = 192;
 constexpr int kBackH = 128;
 constexpr int kKoma1 = 3;
 
-// Every index 0..15 in the background (0 and 15 too, which no import of
-// colours gives it), a frame with transparency, panel 1 with a pattern.
+// Every index a background holds (1..14) in the background, a frame with
+// transparency, panel 1 with a pattern.
 ruv::Bytes GameRecord() {
   ruv::Bytes image = MakeValidRecord(ruv::kTypeGame);
   for (int y = 0; y < kBackH; ++y)
     for (int x = 0; x < kBackW; ++x)
-      editor_test::SetPixel4(image, ruv::kOffsetGameBackground, kBackW, x, y, (x / 2 + y) % 16);
+      editor_test::SetPixel4(image, ruv::kOffsetGameBackground, kBackW, x, y, 1 + (x / 2 + y) % 14);
   editor_test::SetObject(image, 0, 1, "cat");
   editor_test::SetAnimation(image, 0, 0, {3});
   editor_test::FillFrame(image, 3, 32, [](int x, int y) { return (x * y) % 16; });
@@ -326,7 +326,7 @@ TEST_F(PictureFilesTest, CopyThenPasteLeavesTheRecordUnchanged) {
   }
 }
 
-TEST_F(PictureFilesTest, PasteOfAFrameIntoTheBackgroundKeepsItsIndices) {
+TEST_F(PictureFilesTest, PasteOfAFrameIntoTheBackgroundKeepsItsIndicesButNeverTheTeal) {
   OpenTarget(kViews[1]);
   Find<QAction>("KeyCopyPicture")->trigger();
   const picture::IndexedPicture frame = Stored();
@@ -334,13 +334,38 @@ TEST_F(PictureFilesTest, PasteOfAFrameIntoTheBackgroundKeepsItsIndices) {
   Find<QAction>("KeyPastePicture")->trigger();
   const picture::IndexedPicture background = Stored();
   // The clipboard's image is indexed in the palette's own colours: every
-  // index comes across as it is, teal ones too.
+  // index comes across as it is, but the frame's transparent teal, which a
+  // background never holds, becomes its nearest colour.
+  int teal = 0;
   for (int y = 0; y < frame.height; ++y)
-    for (int x = 0; x < frame.width; ++x) ASSERT_EQ(background.Get(x, y), frame.Get(x, y)) << x << "," << y;
+    for (int x = 0; x < frame.width; ++x) {
+      teal += frame.Get(x, y) == picture::kIndexTransparent;
+      ASSERT_EQ(background.Get(x, y), picture::BackgroundIndex(frame.Get(x, y))) << x << "," << y;
+      ASSERT_NE(background.Get(x, y), picture::kIndexTransparent);
+    }
+  ASSERT_GT(teal, 0) << "the frame has transparent pixels to paste";
   // The rest is white, as a small bitmap leaves it.
   EXPECT_EQ(background.Get(frame.width, 0), picture::kIndexWhite);
   EXPECT_EQ(background.Get(191, 127), picture::kIndexWhite);
   EXPECT_EQ(Find<QAction>("KeyUndo")->text(), U("&Undo Paste Background"));
+}
+
+// A palette-exact picture keeps its indices, but a background takes the
+// nearest colour for the teal (0 and 15) it never holds.
+TEST_F(PictureFilesTest, PaletteExactPngIntoTheBackgroundNeverBringsTheTeal) {
+  OpenTarget(kViews[0]);
+  QImage png(16, 1, QImage::Format_Indexed8);
+  QList<QRgb> table;
+  for (int k = 0; k < 16; ++k) table.push_back(PaletteRgb(k) | 0xFF000000u);
+  png.setColorTable(table);
+  for (int k = 0; k < 16; ++k) png.setPixel(k, 0, static_cast<uint>(k));
+  const auto path = dir_ / "every-index.png";
+  ASSERT_TRUE(png.save(Q(path), "PNG"));
+  Import(path);
+  ASSERT_TRUE(prompts_.boxes.empty());
+  const picture::IndexedPicture stored = Stored();
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(stored.Get(k, 0), picture::BackgroundIndex(static_cast<std::uint8_t>(k))) << k;
+  EXPECT_NE(stored.Get(0, 0), picture::kIndexTransparent);
 }
 
 TEST_F(PictureFilesTest, PasteWithoutAPictureSaysSo) {
@@ -452,6 +477,10 @@ TEST(RecordPictureExport, WritesTheBackgroundOrTheMangaSheet) {
   editor_test::TestApplication();
   testing_support::TempDir dir;
   ruv::Bytes game = GameRecord();
+  // Every index 0..15, as a record from elsewhere may hold: written as it is.
+  for (int y = 0; y < kBackH; ++y)
+    for (int x = 0; x < kBackW; ++x)
+      editor_test::SetPixel4(game, ruv::kOffsetGameBackground, kBackW, x, y, (x / 2 + y) % 16);
   ruv::SealRecord(game, ruv::kTypeGame);
   ruv::Bytes manga = MangaRecord();
   manga[ruv::kOffsetMangaPanelFlags + 2] = 1;
@@ -504,7 +533,9 @@ TEST(RecordPictureExport, WritesTheBackgroundOrTheMangaSheet) {
     SCOPED_TRACE(r.name);
     const kelvane::RecordPictureResult result = kelvane::ExportRecordPicture(r.bytes, Q(dir / r.out));
     EXPECT_EQ(result.status, r.status);
-    if (r.message) EXPECT_EQ(result.message, U(r.message));
+    if (r.message) {
+      EXPECT_EQ(result.message, U(r.message));
+    }
     EXPECT_FALSE(result.message.isEmpty());
     EXPECT_FALSE(std::filesystem::exists(dir / r.out));
   }

@@ -208,7 +208,7 @@ TEST_F(WindowGrowsTest, KeysReachOnlyThePagesOfTheOpenRecord) {
     SCOPED_TRACE(c.name);
     OpenThroughMenu(WriteRecord("keys.ruv", c.record));
     std::set<QString> reached;
-    for (const QKeySequence keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown),
                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}) {
       for (int press = 0; press < 8; ++press) {
         QTest::keySequence(pages->currentWidget(), keys);

@@ -254,14 +254,18 @@ TEST(RecordIndices, StoredPixelsReadBackAndOnlyThePictureChanges) {
     std::function<picture::PictureStatus(std::span<const std::uint8_t>, IndexedPicture&)> read;
     std::size_t offset, size, flag;
     std::uint8_t flagValue;
+    std::function<std::uint8_t(std::uint8_t)> held;  // what the record keeps of an index
   };
+  const auto asIs = [](std::uint8_t index) { return index; };
   const Case cases[] = {
       {"background", ruv::kTypeGame, 192, 128, 16, picture::StoreBackgroundIndices, picture::ReadBackgroundIndices,
-       ruv::kOffsetGameBackground, ruv::kGameBackgroundSize, ruv::kOffsetGameBackgroundBlank, 0},
+       ruv::kOffsetGameBackground, ruv::kGameBackgroundSize, ruv::kOffsetGameBackgroundBlank, 0,
+       picture::BackgroundIndex},
       {"panel 2", ruv::kTypeManga, 192, 128, 2,
        [](std::span<std::uint8_t> i, const IndexedPicture& p) { return picture::StorePanelIndices(i, 2, p); },
        [](std::span<const std::uint8_t> i, IndexedPicture& p) { return picture::ReadPanelIndices(i, 2, p); },
-       ruv::kOffsetMangaPanels + 2 * ruv::kMangaPanelSize, ruv::kMangaPanelSize, ruv::kOffsetMangaPanelFlags + 2, 1},
+       ruv::kOffsetMangaPanels + 2 * ruv::kMangaPanelSize, ruv::kMangaPanelSize, ruv::kOffsetMangaPanelFlags + 2, 1,
+       asIs},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,7 +276,9 @@ TEST(RecordIndices, StoredPixelsReadBackAndOnlyThePictureChanges) {
     ASSERT_EQ(c.store(image, pixels), picture::PictureStatus::Ok);
     IndexedPicture read;
     ASSERT_EQ(c.read(image, read), picture::PictureStatus::Ok);
-    EXPECT_EQ(read, pixels);
+    IndexedPicture expected = pixels;
+    for (std::uint8_t& pixel : expected.pixels) pixel = c.held(pixel);
+    EXPECT_EQ(read, expected);
     EXPECT_EQ(image[c.flag], c.flagValue);
     for (std::size_t i = 0; i < image.size(); ++i)
       if ((i < c.offset || i >= c.offset + c.size) && i != c.flag) {
@@ -285,6 +291,18 @@ TEST(RecordIndices, StoredPixelsReadBackAndOnlyThePictureChanges) {
     EXPECT_EQ(c.store(locked, pixels), picture::PictureStatus::Locked);
     EXPECT_EQ(locked, lockedBefore);
   }
+}
+
+// A background never holds the teal: 0 and 15 become the nearest of 1..14,
+// whatever path stores them.
+TEST(RecordIndices, ABackgroundNeverHoldsTheTeal) {
+  const picture::Rgb teal = picture::PaintPalette[0];
+  const std::uint8_t nearest = picture::NearestPaletteIndex(teal.r, teal.g, teal.b, false);
+  ASSERT_GE(nearest, 1);
+  ASSERT_LE(nearest, 14);
+  EXPECT_EQ(picture::BackgroundIndex(0), nearest);
+  EXPECT_EQ(picture::BackgroundIndex(15), nearest);
+  for (std::uint8_t index = 1; index <= 14; ++index) EXPECT_EQ(picture::BackgroundIndex(index), index);
 }
 
 TEST(RecordIndices, BlankPicturesReadAsWhite) {

@@ -114,6 +114,8 @@ class EditingCore {
   picture::PictureStatus ImportPicture(const std::string& verb, const PaintTarget& target, const PictureSource& source);
 
   music::EditStatus PlaceNote(int track, int unit, int pitch);
+  // The note of track starting at unit moves to pitch ("Change Note").
+  music::EditStatus ChangeNote(int track, int unit, int pitch);
   music::EditStatus RemoveNote(int track, int unit);
   music::EditStatus SetTempoCode(int code);
   music::EditStatus SetBarCount(int bars);

@@ -4,7 +4,10 @@
 // room a page gives it.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "music/Song.h"
 
@@ -36,17 +39,44 @@ struct RollCell {
 // outside the grid.
 std::optional<RollCell> CellAt(const RollGeometry& geometry, int x, int y);
 
-// What a click on a cell does for the current track: remove the note of that
-// track that sounds there (or starts there, for a value without pitch row),
-// else place a note of the cell's pitch at the cell's unit.
+// What a click on a cell does for the current track:
+// - on the pitch of the track's note that sounds there: remove that note;
+// - at the unit where one of the track's notes starts, on another pitch:
+//   change that note to the clicked pitch (a value without a pitch row that
+//   starts there is removed);
+// - anywhere else: place a note of the cell's pitch at the cell's unit.
 struct RollClick {
-  enum class Action { Place, Remove };
+  enum class Action { Place, Remove, Change };
   Action action = Action::Place;
-  int unit = 0;   // where to place, or the start of the note to remove
-  int pitch = 0;  // Place only
+  int unit = 0;   // where to place, or the start of the note to remove or change
+  int pitch = 0;  // Place and Change
   friend constexpr bool operator==(const RollClick&, const RollClick&) = default;
 };
 RollClick ClickOn(const music::Song& song, int track, RollCell cell);
+
+// Which shown tracks have a note sounding in each cell of the roll, so that
+// notes of several tracks in one cell can share it, each in a band of its own.
+class RollOccupancy {
+ public:
+  // The in-range notes of the tracks with shown[t] set; a note of length 0
+  // (past the last bar) takes its first unit.
+  RollOccupancy(const music::Song& song, const std::array<bool, music::kTrackCount>& shown);
+  // Bit t set: track t sounds at the cell. 0 outside the roll.
+  std::uint8_t TracksAt(int unit, int pitch) const;
+
+ private:
+  std::vector<std::uint8_t> bits_;  // pitch-major, kUnitCount a row
+};
+
+// The band of a cell that track draws in, counted from the top: its place
+// among the tracks of the cell (bit set in tracks) and how many there are.
+// {0, 1} when track is not in tracks.
+struct CellBand {
+  int index = 0;
+  int count = 1;
+  friend constexpr bool operator==(const CellBand&, const CellBand&) = default;
+};
+CellBand BandOf(std::uint8_t tracks, int track);
 
 // The cell size of a roll shown in a viewport of width x height pixels
 // (the room right of the pitch names, above the scroll bar). Up to the room

@@ -37,6 +37,12 @@ picture::PictureStatus StoreTargetPicture(std::span<std::uint8_t> image, const P
 // panel. Empty for Kind::None.
 std::vector<std::uint8_t> TargetSwatches(const PaintTarget& target);
 
+// The colour the pen takes when index is picked up from the target's
+// picture (the eyedropper): one of TargetSwatches. A background's 0 and 15
+// become the nearest of 1..14 (picture::BackgroundIndex), a frame's 15 its
+// transparent 0; an index the target may hold stays.
+std::uint8_t TargetColour(const PaintTarget& target, std::uint8_t index);
+
 // Colours of the target's indices: PaintPalette, or PanelPalette for panels.
 std::span<const picture::Rgb> TargetPalette(const PaintTarget& target);
 

@@ -147,7 +147,12 @@ PictureStatus ImportFrame(std::span<std::uint8_t> image, FrameAddress frame, con
 // a picture of any size, cut or extended at the top-left corner with white,
 // and changes the image only when the result is Ok.
 
-// Background: indices as they are (0..15), blank flag 0.
+// The index a background holds for index: 1..14 as they are; 0 and 15, the
+// teal a background never holds, the nearest of 1..14 (NearestPaletteIndex).
+std::uint8_t BackgroundIndex(std::uint8_t index);
+
+// Background: indices 1..14 as they are, 0 and 15 by BackgroundIndex (reading
+// gives what the record holds, 0 and 15 included); blank flag 0.
 PictureStatus ReadBackgroundIndices(std::span<const std::uint8_t> image, IndexedPicture& picture);
 PictureStatus StoreBackgroundIndices(std::span<std::uint8_t> image, const IndexedPicture& picture);
 
