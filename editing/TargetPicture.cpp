@@ -114,6 +114,25 @@ std::optional<PaintTarget> PreviousFrame(std::span<const std::uint8_t> image, co
   return previous;
 }
 
+std::optional<PaintTarget> NextFrame(std::span<const std::uint8_t> image, const PaintTarget& target) {
+  std::optional<PaintTarget> next = PreviousFrame(image, target);
+  if (!next) return std::nullopt;
+  const int frames = std::min(AnimationFrameCount(image, target.frame.object, target.frame.animation), kTreeFrameCount);
+  next->frame.frame = (target.frame.frame + 1) % frames;
+  return next;
+}
+
+std::vector<PaintTarget> OnionTargets(std::span<const std::uint8_t> image, const PaintTarget& target,
+                                      OnionFrames which) {
+  std::vector<PaintTarget> shown;
+  const std::optional<PaintTarget> previous = PreviousFrame(image, target);
+  const std::optional<PaintTarget> next = NextFrame(image, target);
+  if (previous && which != OnionFrames::Next) shown.push_back(*previous);
+  if (next && which != OnionFrames::Previous && !(previous && *previous == *next && which == OnionFrames::Both))
+    shown.push_back(*next);
+  return shown;
+}
+
 std::vector<picture::FrameAddress> AnimationFrames(std::span<const std::uint8_t> image, const TreeNode& node) {
   std::vector<picture::FrameAddress> frames;
   const std::optional<picture::FrameAddress> shown = RepresentedFrame(image, node);

@@ -4,7 +4,9 @@
 
 #include <QActionGroup>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -90,10 +92,25 @@ DrawWindow::DrawWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   connect(tileGrid_, &QAction::toggled, editor_, &PixelEditor::SetTileGrid);
   onionSkin_ = tools_->addAction(QStringLiteral("Onion skin"));
   onionSkin_->setObjectName(QStringLiteral("KeyDrawOnion"));
-  onionSkin_->setToolTip(QStringLiteral("Show the previous frame faintly (O)"));
+  onionSkin_->setToolTip(QStringLiteral("Show the neighbouring frames faintly under the drawing (O)"));
   onionSkin_->setShortcut(QKeySequence(QStringLiteral("O")));
   onionSkin_->setCheckable(true);
   connect(onionSkin_, &QAction::toggled, this, &DrawWindow::UpdateOnionSkin);
+  onionFrames_ = new QComboBox(tools_);
+  onionFrames_->setObjectName(QStringLiteral("ComboOnionFrames"));
+  onionFrames_->setToolTip(QStringLiteral("Which frames the onion skin shows"));
+  onionFrames_->addItems({QStringLiteral("Previous"), QStringLiteral("Next"), QStringLiteral("Both")});
+  tools_->addWidget(onionFrames_);
+  onionOpacity_ = new QSpinBox(tools_);
+  onionOpacity_->setObjectName(QStringLiteral("SpinOnionOpacity"));
+  onionOpacity_->setToolTip(QStringLiteral("Opacity of the onion skin"));
+  onionOpacity_->setRange(kMinOnionOpacity, kMaxOnionOpacity);
+  onionOpacity_->setSingleStep(10);
+  onionOpacity_->setSuffix(QStringLiteral(" %"));
+  onionOpacity_->setValue(kStartOnionOpacity);
+  tools_->addWidget(onionOpacity_);
+  connect(onionFrames_, &QComboBox::currentIndexChanged, this, &DrawWindow::UpdateOnionSkin);
+  connect(onionOpacity_, &QSpinBox::valueChanged, this, &DrawWindow::UpdateOnionSkin);
   tools_->addSeparator();
   QAction* zoomOut = tools_->addAction(QStringLiteral("Zoom -"));
   zoomOut->setObjectName(QStringLiteral("KeyDrawZoomOut"));
@@ -214,13 +231,18 @@ void DrawWindow::Refresh(std::span<const std::uint8_t> image) {
 }
 
 void DrawWindow::UpdateOnionSkin() {
-  std::optional<picture::IndexedPicture> onion;
-  const std::optional<PaintTarget> previous = PreviousFrame(image_, target_);
-  if (onionSkin_->isChecked() && onionSkin_->isEnabled() && previous) {
-    picture::IndexedPicture before;
-    if (ReadTargetPicture(image_, *previous, before) == picture::PictureStatus::Ok) onion = std::move(before);
+  const bool on = onionSkin_->isChecked() && onionSkin_->isEnabled();
+  onionFrames_->setEnabled(on);
+  onionOpacity_->setEnabled(on);
+  std::vector<picture::IndexedPicture> layers;
+  if (on) {
+    const auto which = static_cast<OnionFrames>(onionFrames_->currentIndex());
+    for (const PaintTarget& frame : OnionTargets(image_, target_, which)) {
+      picture::IndexedPicture layer;
+      if (ReadTargetPicture(image_, frame, layer) == picture::PictureStatus::Ok) layers.push_back(std::move(layer));
+    }
   }
-  editor_->SetOnionSkin(onion);
+  editor_->SetOnionSkin(std::move(layers), onionOpacity_->value());
 }
 
 QString DrawWindow::ColourName(int index) const {

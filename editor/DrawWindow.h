@@ -17,6 +17,8 @@
 class QAction;
 class QActionGroup;
 class QButtonGroup;
+class QComboBox;
+class QSpinBox;
 class QLabel;
 class QScrollArea;
 class QToolBar;
@@ -27,6 +29,11 @@ class DrawWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
+  // The onion skin's opacity in percent: its range and where it starts.
+  static constexpr int kMinOnionOpacity = 10;
+  static constexpr int kMaxOnionOpacity = 90;
+  static constexpr int kStartOnionOpacity = 40;
+
   explicit DrawWindow(QWidget* parent);
 
   // Edits target from now on; title is what the window's caption names.
@@ -69,6 +76,8 @@ class DrawWindow final : public QMainWindow {
   QActionGroup* toolGroup_ = nullptr;
   QAction* tileGrid_ = nullptr;
   QAction* onionSkin_ = nullptr;
+  QComboBox* onionFrames_ = nullptr;  // previous, next or both
+  QSpinBox* onionOpacity_ = nullptr;  // percent
   QLabel* status_ = nullptr;
   QLabel* zoomLabel_ = nullptr;
 };

@@ -14,7 +14,6 @@ namespace kelvane {
 
 namespace {
 
-constexpr int kOnionAlpha = 96;      // of 255: faint, yet every colour tells
 constexpr int kCheckerSquare = 6;    // screen pixels per checkerboard square
 constexpr int kWheelStep = 120;      // one notch of a common mouse wheel
 const QColor kPixelGridColour(0, 0, 0, 48);
@@ -58,24 +57,32 @@ void PixelEditor::SetPicture(const picture::IndexedPicture& picture, std::span<c
   shown_ = QImage(picture.width, picture.height,
                   transparentZero ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   UpdateColours({0, 0, picture.width, picture.height});
-  if (onion_) SetOnionSkin(std::optional<picture::IndexedPicture>(onion_));
+  if (!onion_.empty()) SetOnionSkin(std::move(onion_), onionOpacity_);
   setFixedSize(sizeHint());
   update();
 }
 
-void PixelEditor::SetOnionSkin(const std::optional<picture::IndexedPicture>& onion) {
-  if (!onion && !onion_) return;  // nothing shown before or after: no redraw
-  onion_ = onion;
+void PixelEditor::SetOnionSkin(std::vector<picture::IndexedPicture> layers, int opacity) {
+  if (layers.empty() && onion_.empty()) return;  // nothing shown before or after: no redraw
+  onion_ = std::move(layers);
+  onionOpacity_ = std::clamp(opacity, 0, 100);
   onionShown_ = QImage();
-  if (onion_) {
-    onionShown_ = QImage(onion_->width, onion_->height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < onion_->height; ++y) {
-      auto* line = reinterpret_cast<QRgb*>(onionShown_.scanLine(y));
-      for (int x = 0; x < onion_->width; ++x) {
-        const std::uint8_t index = onion_->Get(x, y);
-        const QRgb c = colours_.empty() ? 0 : colours_[index];
-        line[x] = index == 0 && transparentZero_ ? 0 : qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), kOnionAlpha));
+  if (!onion_.empty()) {
+    onionShown_ = QImage(picture_.width, picture_.height, QImage::Format_ARGB32_Premultiplied);
+    onionShown_.fill(Qt::transparent);
+    const int alpha = onionOpacity_ * 255 / 100;
+    QPainter painter(&onionShown_);
+    for (const picture::IndexedPicture& layer : onion_) {
+      QImage faint(layer.width, layer.height, QImage::Format_ARGB32_Premultiplied);
+      for (int y = 0; y < layer.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(faint.scanLine(y));
+        for (int x = 0; x < layer.width; ++x) {
+          const std::uint8_t index = layer.Get(x, y);
+          const QRgb c = colours_.empty() ? 0 : colours_[index];
+          line[x] = index == 0 && transparentZero_ ? 0 : qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), alpha));
+        }
       }
+      painter.drawImage(0, 0, faint);
     }
   }
   update();
@@ -229,8 +236,10 @@ void PixelEditor::paintEvent(QPaintEvent* event) {
   const QRect source(left, top, right - left, bottom - top);
   const QRect target(left * zoom_, top * zoom_, source.width() * zoom_, source.height() * zoom_);
   if (transparentZero_) painter.fillRect(target, checker_);
-  painter.drawImage(target, shown_, source);
+  // The onion skin lies under the drawing: it shows only through the
+  // drawing's transparent pixels and never tints its colours.
   if (!onionShown_.isNull()) painter.drawImage(target, onionShown_, source);
+  painter.drawImage(target, shown_, source);
 
   QList<QLine> lines;
   const auto gridLines = [&](int every) {

@@ -37,10 +37,11 @@ class PixelEditor final : public QWidget {
   void SetPicture(const picture::IndexedPicture& picture, std::span<const picture::Rgb> palette,
                   bool transparentZero);
   const picture::IndexedPicture& Picture() const { return picture_; }
-  // A picture shown faintly over the drawing (its index 0 not at all), or
-  // none.
-  void SetOnionSkin(const std::optional<picture::IndexedPicture>& onion);
-  bool HasOnionSkin() const { return onion_.has_value(); }
+  // Pictures shown faintly under the drawing, where its pixels are
+  // transparent (their own index 0 not at all), at opacity percent (0..100);
+  // none for an empty list. The drawing's own colours never change.
+  void SetOnionSkin(std::vector<picture::IndexedPicture> layers, int opacity);
+  bool HasOnionSkin() const { return !onion_.empty(); }
 
   void SetTool(Tool tool) { tool_ = tool; }
   Tool CurrentTool() const { return tool_; }
@@ -92,7 +93,8 @@ class PixelEditor final : public QWidget {
   picture::IndexedPicture picture_;
   std::vector<QRgb> colours_;  // by index; index 0 clear when transparentZero
   bool transparentZero_ = false;
-  std::optional<picture::IndexedPicture> onion_;
+  std::vector<picture::IndexedPicture> onion_;
+  int onionOpacity_ = 0;
   QImage shown_;      // picture_ at 1x, premultiplied ARGB
   QImage onionShown_;
   QBrush checker_;  // what transparent pixels show

@@ -309,6 +309,32 @@ TEST(EditingCoreCommands, ABackgroundNeverReceivesTheTeal) {
   EXPECT_EQ(stored.Get(5, 5), picture::kIndexTransparent) << "a frame keeps its transparent teal";
 }
 
+TEST(OnionTargets, NeighboursInTheAnimationsLoop) {
+  ruv::Bytes image = GameWithObject();  // animation 0: two frames
+  testing_support::SetAnimation(image, 0, 1, {12, 16, 20}, "run");
+  testing_support::SetAnimation(image, 0, 2, {24}, "sit");
+  using kelvane::OnionFrames;
+  const auto frame = [](int animation, int f) { return PaintTarget{PaintTarget::Kind::Frame, {0, animation, f}, 0}; };
+  struct Case {
+    const char* name;
+    PaintTarget target;
+    OnionFrames which;
+    std::vector<PaintTarget> expected;
+  };
+  const Case cases[] = {
+      {"previous of the first: the last", frame(1, 0), OnionFrames::Previous, {frame(1, 2)}},
+      {"next of the last: the first", frame(1, 2), OnionFrames::Next, {frame(1, 0)}},
+      {"both", frame(1, 1), OnionFrames::Both, {frame(1, 0), frame(1, 2)}},
+      {"two frames: the other one once", frame(0, 0), OnionFrames::Both, {frame(0, 1)}},
+      {"one frame: none", frame(2, 0), OnionFrames::Both, {}},
+      {"the background: none", {PaintTarget::Kind::Background, {}, 0}, OnionFrames::Both, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kelvane::OnionTargets(image, c.target, c.which), c.expected);
+  }
+}
+
 TEST(TargetColour, ThePenTakesOnlyColoursTheTargetHolds) {
   const PaintTarget background{PaintTarget::Kind::Background, {}, 0};
   const PaintTarget frame{PaintTarget::Kind::Frame, {0, 0, 0}, 0};

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -406,6 +408,35 @@ TEST_F(DrawTest, OnionSkinShowsThePreviousFrameOfTheAnimation) {
   EXPECT_FALSE(Editor()->HasOnionSkin());
   SelectNode(kKoma1);
   EXPECT_TRUE(Editor()->HasOnionSkin());  // frame 0 loops back to the last
+  EXPECT_EQ(Steps(), 0u);
+}
+
+// The onion skin shows through the drawing's transparent pixels only: the
+// frame's own colours stay exactly the palette's.
+TEST_F(DrawTest, OnionSkinLiesUnderTheDrawingAndKeepsItsColours) {
+  OpenImage(GameWithFrames());
+  SelectNode(kKoma2);  // left half colour 2, right half transparent; Koma1 before it
+  OpenDraw("ImageObj");
+  const auto screenAt = [this](PixelPoint p) {
+    return QColor(Editor()->grab().toImage().pixel(At(p)));
+  };
+  const PixelPoint drawn{3, 3};
+  const PixelPoint clear{13, 3};  // Koma1 holds colour 1 there
+  const QColor plainClear = screenAt(clear);
+  const picture::Rgb two = picture::PaintPalette[2];
+  ASSERT_EQ(screenAt(drawn), QColor(two.r, two.g, two.b));
+
+  InDraw<QAction>("KeyDrawOnion")->setChecked(true);
+  EXPECT_EQ(screenAt(drawn), QColor(two.r, two.g, two.b)) << "the drawing is not tinted";
+  const QColor faint = screenAt(clear);
+  EXPECT_NE(faint, plainClear) << "the previous frame shows where the drawing is transparent";
+  InDraw<QSpinBox>("SpinOnionOpacity")->setValue(90);
+  EXPECT_NE(screenAt(clear), faint) << "the opacity setting tells";
+  EXPECT_EQ(screenAt(drawn), QColor(two.r, two.g, two.b));
+  for (int which = 0; which < 3; ++which) {
+    InDraw<QComboBox>("ComboOnionFrames")->setCurrentIndex(which);
+    EXPECT_TRUE(Editor()->HasOnionSkin()) << which;  // two frames: the previous one is also the next
+  }
   EXPECT_EQ(Steps(), 0u);
 }
 

@@ -79,6 +79,19 @@ picture::PictureStatus ImportTargetPicture(std::span<std::uint8_t> image, const 
 // otherwise and for anything but a frame.
 std::optional<PaintTarget> PreviousFrame(std::span<const std::uint8_t> image, const PaintTarget& target);
 
+// The frame after target in its animation's loop (frame f + 1, or the first
+// after the last), under the same conditions as PreviousFrame.
+std::optional<PaintTarget> NextFrame(std::span<const std::uint8_t> image, const PaintTarget& target);
+
+// Which neighbours of a frame its onion skin shows.
+enum class OnionFrames { Previous, Next, Both };
+
+// The frames the onion skin of target shows, previous first; one frame once
+// (in a two-frame animation the previous frame is also the next). Empty
+// when target is no frame of an animation of two frames or more.
+std::vector<PaintTarget> OnionTargets(std::span<const std::uint8_t> image, const PaintTarget& target,
+                                      OnionFrames which);
+
 // The frames a tree node's animation plays, in order: the start animation of
 // an object node, the node's own animation, a frame node's animation. Empty
 // for the root, an unusable object or an animation with no frames.
