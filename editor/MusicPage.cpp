@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "MusicPlayback.h"
+#include "PageLayout.h"
 
 namespace kelvane {
 
@@ -30,6 +31,26 @@ constexpr int kRulerWidth = 30;
 constexpr int kRollWidth = 374;  // the room right of the ruler at the default size
 constexpr int kScrollBarHeight = 16;
 constexpr int kCursorFramesPerSecond = 30;
+
+// The tempo field: steps of 10, and a typed tempo between two steps is
+// taken to the nearest, so the field always shows what the record holds.
+class TempoBox final : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+
+ protected:
+  QValidator::State validate(QString& text, int& pos) const override {
+    const QValidator::State state = QSpinBox::validate(text, pos);
+    if (state != QValidator::Acceptable) return state;
+    const int tempo = QSpinBox::valueFromText(text);
+    return tempo == music::TempoOfCode(music::NearestTempoCode(tempo)) ? state : QValidator::Intermediate;
+  }
+  void fixup(QString& text) const override {
+    bool number = false;
+    const int tempo = locale().toInt(text.trimmed(), &number);
+    if (number) text = textFromValue(music::TempoOfCode(music::NearestTempoCode(tempo)));
+  }
+};
 
 QIcon Swatch(const QColor& colour) {
   QPixmap pixmap(10, 10);
@@ -74,7 +95,7 @@ MusicPage::MusicPage(EditingCore& core, std::function<void(const QString&)> repo
     trackShown_[static_cast<std::size_t>(t)] = box;
   }
 
-  spinTempo_ = new QSpinBox(this);
+  spinTempo_ = new TempoBox(this);
   spinTempo_->setObjectName(QStringLiteral("SpinTempo"));
   spinTempo_->setGeometry(fieldX, 27, 52, 20);
   spinTempo_->setRange(music::TempoOfCode(0), music::TempoOfCode(music::kMaxTempoCode));
@@ -86,6 +107,9 @@ MusicPage::MusicPage(EditingCore& core, std::function<void(const QString&)> repo
   spinBars_->setGeometry(barsX, 27, 44, 20);
   spinBars_->setRange(1, music::kMaxBars);
   spinBars_->setKeyboardTracking(false);
+  // The record's history is the one undo, as in the Setting page's fields.
+  // A spin box has the focus and hands keys to its text itself.
+  for (QSpinBox* field : {spinTempo_, spinBars_}) SendUndoKeysToTheMenu(field);
   buttonPlay_ = new QPushButton(QStringLiteral("Play"), this);
   buttonPlay_->setObjectName(QStringLiteral("ButtonPlay"));
   buttonPlay_->setGeometry(barsX + 52, 26, 60, 22);
@@ -124,7 +148,7 @@ MusicPage::MusicPage(EditingCore& core, std::function<void(const QString&)> repo
     roll_->SetCursorUnit(unit);
   });
   connect(spinTempo_, &QSpinBox::valueChanged, this,
-          [this](int tempo) { emit TempoCodeChosen((tempo - music::TempoOfCode(0)) / kTempoStep); });
+          [this](int tempo) { emit TempoCodeChosen(music::NearestTempoCode(tempo)); });
   connect(spinBars_, &QSpinBox::valueChanged, this, [this](int bars) { emit BarCountChosen(bars); });
   connect(buttonPlay_, &QPushButton::clicked, this, &MusicPage::PlayOrStop);
   connect(buttonRewind, &QPushButton::clicked, this, [this] {

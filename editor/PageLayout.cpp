@@ -1,6 +1,34 @@
 #include "PageLayout.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+
 namespace kelvane {
+
+namespace {
+
+class UndoKeysToMenu final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      // Not accepting the override lets the menu's shortcut have the key.
+      if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+          key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+          key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y))
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+void SendUndoKeysToTheMenu(QWidget* field) { field->installEventFilter(new UndoKeysToMenu(field)); }
 
 QFont WindowFont() {
   QFont font(QStringLiteral("IPAPGothic"));

@@ -30,6 +30,11 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height) 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left, int top, int width, bool centred,
                   QWidget* buddy = nullptr);
 
+// Hands Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y typed in field (a text field, or a
+// spin box's text) to the window's Edit menu, the record's one history,
+// instead of the field's own undo.
+void SendUndoKeysToTheMenu(QWidget* field);
+
 inline QString FromUtf8(const std::string& utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }

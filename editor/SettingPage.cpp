@@ -101,12 +101,13 @@ void SettingPage::Build() {
   for (QWidget* field : std::initializer_list<QWidget*>{EditTitle, MemoComment, ComboBrand, EditAuthor, EditMission})
     field->setAcceptDrops(false);
   ComboBrand->lineEdit()->setAcceptDrops(false);
-  MemoComment->installEventFilter(this);
   // The record's history is the one undo: the fields' own would bypass it.
   MemoComment->setUndoRedoEnabled(false);
-  for (QWidget* field :
-       std::initializer_list<QWidget*>{EditTitle, EditAuthor, EditMission, ComboBrand, ComboBrand->lineEdit()})
+  for (QWidget* field : std::initializer_list<QWidget*>{EditTitle, MemoComment, EditAuthor, EditMission, ComboBrand,
+                                                        ComboBrand->lineEdit()}) {
     field->installEventFilter(this);
+    SendUndoKeysToTheMenu(field);
+  }
 
   setTabOrder(EditTitle, EditAuthor);
   setTabOrder(EditAuthor, MemoComment);
@@ -181,14 +182,6 @@ void SettingPage::Fill() {
 bool SettingPage::eventFilter(QObject* watched, QEvent* event) {
   // Leaving a field ends its run of typing as one undo step.
   if (event->type() == QEvent::FocusOut) core_.CloseMerge();
-  // Undo and Redo keys go to the Edit menu, not to the field's own undo.
-  if (event->type() == QEvent::ShortcutOverride) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-        key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
-        key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y))
-      return true;
-  }
   if (watched == MemoComment && event->type() == QEvent::KeyPress)
     return MemoCommentKeyPress(static_cast<QKeyEvent*>(event)->text());
   return QWidget::eventFilter(watched, event);

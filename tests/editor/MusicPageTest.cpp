@@ -8,6 +8,7 @@
 #include <QMediaDevices>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -221,6 +222,38 @@ TEST_F(MusicPageTest, NotesOfTwoTracksInOneCellAreBothDrawn) {
   const int bottom = g.PitchY(5) + g.rowHeight - 2;
   EXPECT_EQ(QColor(shown.pixel(x, top)), kelvane::TrackColour(0));
   EXPECT_EQ(QColor(shown.pixel(x, bottom)), kelvane::TrackColour(1));
+}
+
+// A typed tempo between two steps becomes the nearest step, and the field
+// shows what the record holds; Ctrl+Z in the field undoes the record.
+TEST_F(MusicPageTest, TypedTempoShowsWhatTheRecordHolds) {
+  OpenSong();
+  Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabMusicRoll"));
+  Form().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+  auto* tempo = Find<QSpinBox>("SpinTempo");
+  QLineEdit* text = tempo->findChild<QLineEdit*>();
+  ASSERT_NE(text, nullptr);
+  struct Case {
+    const char* typed;
+    int shown;
+    int code;
+  } const cases[] = {{"151", 150, 9}, {"157", 160, 10}, {"155", 160, 10}, {"240", 240, 18}, {"130", 130, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    tempo->setFocus();
+    text->selectAll();
+    QTest::keyClicks(text, QString::fromLatin1(c.typed));
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(tempo->value(), c.shown);
+    EXPECT_EQ(tempo->text(), QString::number(c.shown));
+    EXPECT_EQ(Image()[ruv::kOffsetTempoCode], c.code);
+  }
+  // Ctrl+Z while the field has the focus: the record's last step goes.
+  tempo->setFocus();
+  QTest::keyClick(tempo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Image()[ruv::kOffsetTempoCode], 18);
+  EXPECT_EQ(tempo->value(), 240);
 }
 
 TEST_F(MusicPageTest, TempoAndBarCountAreFields) {

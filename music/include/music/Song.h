@@ -49,6 +49,12 @@ std::string PitchName(int pitch);
 
 // Beats per minute of a tempo code: 60 + 10 x code.
 constexpr int TempoOfCode(int code) { return 60 + 10 * code; }
+// The tempo code nearest to a tempo in beats a minute, halves up, held to
+// 0..kMaxTempoCode: 151 gives 9 (150), 155 and 157 give 10 (160).
+constexpr int NearestTempoCode(int tempo) {
+  const int code = (tempo - TempoOfCode(0) + 5) / 10;
+  return tempo < TempoOfCode(0) ? 0 : code > kMaxTempoCode ? kMaxTempoCode : code;
+}
 
 // ---- Song ----------------------------------------------------------------
 
