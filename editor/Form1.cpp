@@ -44,6 +44,9 @@ constexpr int kClientHeight = 305;
 enum Page { kPageGame, kPageManga, kPageMusic, kPageAI, kPageSetting, kPageMusicRoll, kPageCount };
 
 const QString kRecordFilter = QStringLiteral("Tinkerloom Files (*.ruv)");
+// The open dialog also lists records saved under the default extension of
+// Save As, and any file: a record is known by its content.
+const QString kOpenFilter = kRecordFilter + QStringLiteral(";;Saved records (*.sav);;All files (*)");
 
 // The user's text for an export that could not be written.
 QString MusicExportError(music::ExportStatus status, const QString& path) {
@@ -333,7 +336,7 @@ void TForm1::KeyOpenClick() {
   const SaveAnswer answer = AskSave();
   if (answer == SaveAnswer::Stop) return;
   const std::optional<QString> name =
-      prompts_.OpenFileName(this, QStringLiteral("Open"), QStringLiteral("*.ruv"), kRecordFilter, QStringLiteral("ruv"));
+      prompts_.OpenFileName(this, QStringLiteral("Open"), QStringLiteral("*.ruv"), kOpenFilter, QStringLiteral("ruv"));
   if (!name) {
     // Nothing was opened: changes the user chose to drop are still in the
     // record, so they stay marked.
@@ -414,7 +417,8 @@ void TForm1::WMDropFiles(const QMimeData* drop, const QPoint& position) {
   if (urls.size() != 1 || !urls.first().isLocalFile()) return;
   const QString path = urls.first().toLocalFile();
   const QString extension = LowerExtension(path);
-  if (extension == QStringLiteral(".ruv")) {
+  // A ".ruv" file, or any file that is a record by its content, opens.
+  if (extension == QStringLiteral(".ruv") || IsRecordFile(path)) {
     if (!AskSaveChanges()) return;
     OpenRecord(path);
     return;

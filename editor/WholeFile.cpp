@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "GeneralErrorHandler.h"
+#include "ruv/RecordCheck.h"
 
 namespace kelvane {
 
@@ -49,6 +50,14 @@ void WriteWholeFile(const QString& path, QByteArrayView bytes) {
                                            static_cast<std::size_t>(bytes.size()));
   int error = 0;
   if (ruv::WriteFileAtomic(NativePath(path), data, error) != ruv::FileWriteStatus::Ok) throw refuse(ErrorText(error));
+}
+
+bool IsRecordFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = file.read(static_cast<qint64>(ruv::kRecordSignatureSize));
+  return ruv::HasRecordSignature(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(head.constData()), static_cast<std::size_t>(head.size())));
 }
 
 }  // namespace kelvane

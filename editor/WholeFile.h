@@ -26,6 +26,11 @@ ruv::FileReadResult ReadCappedFile(const QString& path, QByteArray& bytes);
 // can't be read or is larger.
 ruv::Bytes ReadWholeFile(const QString& path);
 
+// True when the file at path begins as a record does (its signature and
+// format magic, ruv::HasRecordSignature), whatever its name; false when it
+// doesn't or can't be read.
+bool IsRecordFile(const QString& path);
+
 // Writes bytes as the whole content of path through ruv::WriteFileAtomic,
 // creating or replacing it (through a symbolic link, keeping an existing
 // file's permissions). Throws EditorError ("Can't write "path": reason"),

@@ -6,6 +6,12 @@
 
 namespace ruv {
 
+bool HasRecordSignature(std::span<const std::uint8_t> head) {
+  if (head.size() < kRecordSignatureSize) return false;
+  if (std::memcmp(head.data() + kOffsetSignature, kSignature, sizeof kSignature) != 0) return false;
+  return ReadS16(head, kOffsetMagic) >= 16 && ReadS16(head, kOffsetMagic + 2) >= 16;
+}
+
 RecordCheckResult CheckRecord(Bytes& image) {
   RecordCheckResult result;
   auto fail = [&result](RecordVerdict v) {
@@ -13,12 +19,9 @@ RecordCheckResult CheckRecord(Bytes& image) {
     return result;
   };
 
-  // Too short to hold the signature and the format magic: not a record.
-  if (image.size() < kOffsetSignature + sizeof kSignature) return fail(RecordVerdict::NotRuvFile);
-  if (std::memcmp(image.data() + kOffsetSignature, kSignature, sizeof kSignature) != 0)
-    return fail(RecordVerdict::NotRuvFile);
-  if (ReadS16(image, kOffsetMagic) < 16 || ReadS16(image, kOffsetMagic + 2) < 16)
-    return fail(RecordVerdict::NotRuvFile);
+  // Too short to hold the signature and the format magic, or either wrong:
+  // not a record.
+  if (!HasRecordSignature(image)) return fail(RecordVerdict::NotRuvFile);
   // Every later test reads inside the header, and no valid record is shorter.
   if (image.size() < kHeaderSize) return fail(RecordVerdict::BrokenSmall);
 

@@ -102,6 +102,9 @@ mime)
   sample=$build/examples/sample-game.ruv
   cp "$sample" "$tmp/no-name"
   cp "$sample" "$tmp/named.ruv"
+  cp "$sample" "$tmp/saved.sav"
+  # An SPSS data file keeps its own type under the shared extension.
+  { printf '$FL2@(#) SPSS DATA FILE'; head -c 300 /dev/zero; } >"$tmp/survey.sav"
   printf 'not a record at all\n' >"$tmp/text"
   # The format magic alone, without the signature, is not a record.
   { printf '\x11\x00\x11\x00\x00\x00\x00\x00NOTRUV!\x00'; head -c 300 /dev/zero; } >"$tmp/magic-only"
@@ -109,14 +112,16 @@ mime)
     XDG_DATA_HOME=$share XDG_DATA_DIRS=/usr/share gio info -a standard::content-type "$1" |
       sed -n 's/^ *standard::content-type: //p'
   }
-  for f in no-name named.ruv; do
+  for f in no-name named.ruv saved.sav; do
     got=$(type_of "$tmp/$f")
     [ "$got" = application/x-tinkerloom-record ] || fail "$f is '$got'"
   done
-  for f in text magic-only; do
+  for f in text magic-only survey.sav; do
     got=$(type_of "$tmp/$f")
     [ "$got" != application/x-tinkerloom-record ] || fail "$f taken for a record"
   done
+  got=$(type_of "$tmp/survey.sav")
+  [ "$got" = application/x-spss-sav ] || fail "survey.sav is '$got'"
   ;;
 
 package)

@@ -309,7 +309,7 @@ TEST_F(EditorFormTest, OpenDialogAsksForRecordFiles) {
   ASSERT_EQ(prompts_.openDialogs.size(), 1u);
   EXPECT_EQ(prompts_.openDialogs[0].title, U("Open"));
   EXPECT_EQ(prompts_.openDialogs[0].initialName, U("*.ruv"));
-  EXPECT_EQ(prompts_.openDialogs[0].filter, U("Tinkerloom Files (*.ruv)"));
+  EXPECT_EQ(prompts_.openDialogs[0].filter, U("Tinkerloom Files (*.ruv);;Saved records (*.sav);;All files (*)"));
   EXPECT_EQ(prompts_.openDialogs[0].defaultExtension, U("ruv"));
   EXPECT_FALSE(DocumentOpen());
 

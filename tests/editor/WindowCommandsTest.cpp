@@ -110,7 +110,10 @@ TEST_F(WindowCommandsTest, DroppingOneRecordFileOpensIt) {
     const char* name;
     const char* file;
   };
-  const Case cases[] = {{"lower case", "drop.ruv"}, {"upper case extension", "DROP.RUV"}};
+  // A record is known by its content, whatever its name.
+  const Case cases[] = {{"lower case", "drop.ruv"},      {"upper case extension", "DROP.RUV"},
+                        {"saved as", "saved.sav"},        {"no extension", "ruv"},
+                        {"another extension", "notes.txt"}, {"a picture's name", "picture.png"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MakeForm();
@@ -125,9 +128,10 @@ TEST_F(WindowCommandsTest, DroppingOneRecordFileOpensIt) {
 TEST_F(WindowCommandsTest, DropsThatAreNotOneRecordFileDoNothing) {
   const auto a = WriteRecord("a.ruv", MakeValidRecord(ruv::kTypeGame));
   const auto b = WriteRecord("b.ruv", MakeValidRecord(ruv::kTypeGame));
-  const auto text = WriteRecord("notes.txt", MakeValidRecord(ruv::kTypeGame));
+  const ruv::Bytes words{'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'c', 'o', 'r', 'd', ' ', 'a', 't', ' ', 'a', 'l', 'l'};
+  const auto text = WriteRecord("notes.txt", words);
   const auto bitmap = WriteRecord("picture.bmp", ruv::Bytes(10, 0));
-  const auto bare = WriteRecord("ruv", MakeValidRecord(ruv::kTypeGame));
+  const auto bare = WriteRecord("ruv", words);
   MakeForm();
   Drop({a, b});
   Drop({text});

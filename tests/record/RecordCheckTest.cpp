@@ -100,6 +100,21 @@ const Case kCases[] = {
      RecordVerdict::BrokenCrc},
 };
 
+TEST(HasRecordSignature, TellsARecordByItsFirstBytes) {
+  const ruv::Bytes record = MakeValidRecord(ruv::kTypeManga);
+  const auto head = [&record](std::size_t n) { return ruv::Bytes(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(n)); };
+  EXPECT_TRUE(ruv::HasRecordSignature(record));
+  EXPECT_TRUE(ruv::HasRecordSignature(head(ruv::kRecordSignatureSize)));
+  EXPECT_FALSE(ruv::HasRecordSignature(head(ruv::kRecordSignatureSize - 1)));
+  ruv::Bytes signature = head(16);
+  signature[9] = 'x';
+  EXPECT_FALSE(ruv::HasRecordSignature(signature));
+  ruv::Bytes magic = head(16);
+  magic[0] = 0x0F;  // the first half of the magic under 16
+  EXPECT_FALSE(ruv::HasRecordSignature(magic));
+  EXPECT_FALSE(ruv::HasRecordSignature({}));
+}
+
 TEST(CheckRecord, VerdictsInOrder) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,9 @@
 // the editor reports them, with the expansion of a compressed body.
 #pragma once
 
+#include <cstddef>
+#include <span>
+
 #include "ruv/RecordFormat.h"
 
 namespace ruv {
@@ -28,5 +31,14 @@ struct RecordCheckResult {
 // image may have been replaced by its expanded form even when a later test
 // fails.
 RecordCheckResult CheckRecord(Bytes& image);
+
+// How many bytes of a file's start tell whether it is a record.
+inline constexpr std::size_t kRecordSignatureSize = kOffsetSignature + sizeof kSignature;
+
+// True when head (the start of a file, any length) holds the signature and
+// the format magic that CheckRecord tests first: the file is a record, sound
+// or not, whatever its name. False for a head shorter than
+// kRecordSignatureSize.
+bool HasRecordSignature(std::span<const std::uint8_t> head);
 
 }  // namespace ruv
