@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "ruv/File.h"
 #include "ruv/Json.h"
+#include "ruv/RecordCheck.h"
 
 namespace delvek {
 
@@ -27,6 +29,16 @@ PackListing ListPack(const std::string& path) {
   listing.status = ExtractPack(input.get(), sink);
   if (listing.status == ExtractStatus::Done) listing.records = sink.Records();
   return listing;
+}
+
+std::optional<std::string> SingleRecordType(const std::string& path) {
+  const ruv::FilePtr input(std::fopen(path.c_str(), "rb"));
+  if (!input) return std::nullopt;
+  std::uint8_t head[ruv::kOffsetType + 1] = {};
+  const std::size_t got = std::fread(head, 1, sizeof head, input.get());
+  if (!ruv::HasRecordSignature(std::span<const std::uint8_t>(head, got))) return std::nullopt;
+  const int type = got > ruv::kOffsetType ? head[ruv::kOffsetType] : -1;
+  return ruv::IsKnownType(type) ? std::string(ruv::TypeName(type)) : std::string("record");
 }
 
 std::string ListLine(const ListedRecord& record) {

@@ -4,6 +4,7 @@
 // write files nor wait for a key.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "delvek/Extract.h"
@@ -74,7 +75,11 @@ int RunList(int argc, char** argv) {
     return 1;
   }
   if (listing.status != delvek::ExtractStatus::Done) {
-    std::fprintf(stderr, "%s\n", StatusLine(listing.status));
+    // A record file given for a pack is said for what it is.
+    if (const std::optional<std::string> type = delvek::SingleRecordType(pack))
+      std::fprintf(stderr, "%s is a single %s, not a pack\n", pack, type->c_str());
+    else
+      std::fprintf(stderr, "%s\n", StatusLine(listing.status));
     return 1;
   }
   if (json) {

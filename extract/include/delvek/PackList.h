@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ struct PackListing {
 // same order and with the same numbers. Opens only path (no fallback names)
 // and writes nothing.
 PackListing ListPack(const std::string& path);
+
+// The type name of the record file at path ("Game", "Record", "Manga", or
+// "record" for a type code it doesn't know) when the file is one record
+// rather than a pack (it begins with a record's signature and format
+// magic); nullopt otherwise or when it can't be read.
+std::optional<std::string> SingleRecordType(const std::string& path);
 
 // One line without its line end:
 // `0001 offset=16 type=Game stored=0 size=65536 title="..."`, the title
