@@ -184,7 +184,8 @@ void TForm1::BuildPages() {
   musicPage_->setGeometry(0, 0, kClientWidth, kClientHeight);
 
   pictures_ = new PictureCommands(core_, prompts_, guard, this, TabPaintGame, KeyFile, KeyExit, KeyEdit);
-  pictures_->ShareActions({KeyUndo, KeyRedo});
+  // Their keys work in the Draw window as in the main window.
+  pictures_->ShareActions({KeyUndo, KeyRedo, KeyOpen, KeySave});
   // The window follows every notice after the pages have.
   core_.Listen([this](const ChangeNotice& notice) { Hear(notice); });
 }

@@ -39,7 +39,8 @@ class PictureCommands final : public QObject {
   QMenu* Popup() const { return PopupMenuPaint; }
   // The Draw window, or null before it was first opened.
   DrawWindow* Drawing() const { return drawWindow_; }
-  // The window's Undo and Redo, for the Draw window's keys.
+  // The window's actions whose keys also work in the Draw window (Undo,
+  // Redo, Open, Save).
   void ShareActions(QList<QAction*> actions) { shared_ = std::move(actions); }
 
   // The picture view the paint commands act on from now on.

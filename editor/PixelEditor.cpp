@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -60,6 +61,7 @@ void PixelEditor::SetPicture(const picture::IndexedPicture& picture, std::span<c
   if (!onion_.empty()) SetOnionSkin(std::move(onion_), onionOpacity_);
   setFixedSize(sizeHint());
   update();
+  RefreshHover();
 }
 
 void PixelEditor::SetOnionSkin(std::vector<picture::IndexedPicture> layers, int opacity) {
@@ -95,6 +97,7 @@ void PixelEditor::SetZoom(int zoom) {
   setFixedSize(sizeHint());
   update();
   emit ZoomChanged(zoom_);
+  RefreshHover();
 }
 
 void PixelEditor::SetTileGrid(bool shown) {
@@ -139,6 +142,7 @@ void PixelEditor::DrawShape(picture::PixelPoint to) {
 void PixelEditor::mousePressEvent(QMouseEvent* event) {
   const picture::PixelPoint p = PixelAt(event->position().toPoint());
   if (!editable_ || !picture_.Contains(p.x, p.y)) return;
+  hoverAt_ = event->position().toPoint();
   if (event->button() == Qt::RightButton || (event->button() == Qt::LeftButton && tool_ == Tool::Eyedropper)) {
     colour_ = picture_.Get(p.x, p.y);
     emit ColourPicked(colour_);
@@ -148,6 +152,7 @@ void PixelEditor::mousePressEvent(QMouseEvent* event) {
   if (tool_ == Tool::Fill) {
     const picture::PixelRect changed = picture::FloodFill(picture_, p, colour_);
     Touch(changed);
+    Hover(p);
     if (!changed.Empty()) emit StrokeFinished();
     return;
   }
@@ -159,23 +164,43 @@ void PixelEditor::mousePressEvent(QMouseEvent* event) {
     Touch(picture::DrawLine(picture_, p, p, colour_));
   else
     DrawShape(p);
+  Hover(p);
 }
 
 void PixelEditor::mouseMoveEvent(QMouseEvent* event) {
-  const picture::PixelPoint p = PixelAt(event->position().toPoint());
+  hoverAt_ = event->position().toPoint();
+  const picture::PixelPoint p = PixelAt(*hoverAt_);
+  if (stroking_ && p != last_) {
+    if (tool_ == Tool::Pencil)
+      Touch(picture::DrawLine(picture_, last_, p, colour_));
+    else
+      DrawShape(p);
+    last_ = p;
+  }
+  // After the drawing, so the status names the colour the pixel has now.
   Hover(p);
-  if (!stroking_ || p == last_) return;
-  if (tool_ == Tool::Pencil)
-    Touch(picture::DrawLine(picture_, last_, p, colour_));
-  else
-    DrawShape(p);
-  last_ = p;
 }
 
 void PixelEditor::mouseReleaseEvent(QMouseEvent* event) {
   if (!stroking_ || event->button() != Qt::LeftButton) return;
   stroking_ = false;
   if (picture_ != strokeStart_) emit StrokeFinished();
+  RefreshHover();
+}
+
+void PixelEditor::CancelStroke() {
+  if (!stroking_) return;
+  stroking_ = false;
+  picture_ = strokeStart_;
+  Touch({0, 0, picture_.width, picture_.height});
+  RefreshHover();
+}
+
+void PixelEditor::RefreshHover() {
+  // Under the mouse the cursor's own place counts (a zoom moves the picture
+  // under it); otherwise the last place the mouse was seen.
+  if (underMouse()) hoverAt_ = mapFromGlobal(QCursor::pos());
+  if (hoverAt_) Hover(PixelAt(*hoverAt_));
 }
 
 void PixelEditor::Hover(picture::PixelPoint p) {
@@ -185,7 +210,10 @@ void PixelEditor::Hover(picture::PixelPoint p) {
     emit HoverChanged(-1, -1, -1);
 }
 
-void PixelEditor::leaveEvent(QEvent*) { emit HoverChanged(-1, -1, -1); }
+void PixelEditor::leaveEvent(QEvent*) {
+  hoverAt_.reset();
+  emit HoverChanged(-1, -1, -1);
+}
 
 // ---- Zoom --------------------------------------------------------------------
 
@@ -218,6 +246,13 @@ void PixelEditor::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Plus:
     case Qt::Key_Equal: ZoomBy(1, centre); return;
     case Qt::Key_Minus: ZoomBy(-1, centre); return;
+    case Qt::Key_Escape:
+      if (stroking_) {
+        CancelStroke();
+        return;
+      }
+      QWidget::keyPressEvent(event);
+      return;
     default: QWidget::keyPressEvent(event);
   }
 }

@@ -86,6 +86,11 @@ class PixelEditor final : public QWidget {
   void UpdateColours(const picture::PixelRect& area);
   void DrawShape(picture::PixelPoint to);
   void Hover(picture::PixelPoint p);
+  // Names the pixel under the mouse again (its colour or place changed).
+  void RefreshHover();
+  // Esc during a stroke: the picture goes back to how the stroke found it
+  // and nothing is stored.
+  void CancelStroke();
   // Zooms by steps, keeping the pixel under anchor (widget coordinates)
   // under the same point of the surrounding scroll area when there is one.
   void ZoomBy(int steps, QPoint anchor);
@@ -94,6 +99,7 @@ class PixelEditor final : public QWidget {
   std::vector<QRgb> colours_;  // by index; index 0 clear when transparentZero
   bool transparentZero_ = false;
   std::vector<picture::IndexedPicture> onion_;
+  std::optional<QPoint> hoverAt_;  // where the mouse was last seen over the widget
   int onionOpacity_ = 0;
   QImage shown_;      // picture_ at 1x, premultiplied ARGB
   QImage onionShown_;

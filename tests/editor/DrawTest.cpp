@@ -440,6 +440,59 @@ TEST_F(DrawTest, OnionSkinLiesUnderTheDrawingAndKeepsItsColours) {
   EXPECT_EQ(Steps(), 0u);
 }
 
+// The status bar names the colour the pixel under the cursor has now: after
+// a stroke, without the mouse moving again.
+TEST_F(DrawTest, StatusBarFollowsAStrokeUnderAStillCursor) {
+  OpenImage(GameWithFrames());
+  OpenDraw("ImageBack");
+  auto* status = InDraw<QLabel>("DrawStatus");
+  PickTool("KeyDrawPencil");
+  const int colour = BackgroundPattern(20, 20) % 14 + 1;  // another colour than the pixel's
+  PickColour(colour);
+  QTest::mouseMove(Editor(), At({20, 20}));
+  QTest::mouseClick(Editor(), Qt::LeftButton, Qt::NoModifier, At({20, 20}));
+  EXPECT_EQ(status->text(), QStringLiteral("x 20, y 20: colour %1").arg(colour));
+}
+
+// Esc while a line or rectangle is being drawn takes it back: nothing is
+// stored and the picture is as the stroke found it.
+TEST_F(DrawTest, EscCancelsAShapeBeingDrawn) {
+  OpenImage(GameWithFrames());
+  OpenDraw("ImageBack");
+  const picture::IndexedPicture before = Editor()->Picture();
+  for (const char* tool : {"KeyDrawLine", "KeyDrawRectangle", "KeyDrawPencil"}) {
+    SCOPED_TRACE(tool);
+    PickTool(tool);
+    PickColour(3);
+    Editor()->setFocus();
+    QTest::mousePress(Editor(), Qt::LeftButton, Qt::NoModifier, At({2, 2}));
+    QTest::mouseMove(Editor(), At({30, 20}));
+    ASSERT_NE(Editor()->Picture(), before);
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    EXPECT_EQ(Editor()->Picture(), before);
+    QTest::mouseRelease(Editor(), Qt::LeftButton, Qt::NoModifier, At({30, 20}));
+    EXPECT_EQ(Steps(), 0u);
+    EXPECT_EQ(Editor()->Picture(), before);
+  }
+}
+
+// Ctrl+S and Ctrl+O act in the Draw window as in the main window.
+TEST_F(DrawTest, SaveAndOpenKeysWorkInTheDrawWindow) {
+  OpenImage(GameWithFrames());
+  kelvane::DrawWindow* window = OpenDraw("ImageBack");
+  PickTool("KeyDrawPencil");
+  QTest::mouseClick(Editor(), Qt::LeftButton, Qt::NoModifier, At({1, 1}));
+  ASSERT_TRUE(Form().Doc().Modified());
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  prompts_.answers.push_back(QMessageBox::Yes);  // overwrite? (a record no tool of this suite wrote)
+  QTest::keyClick(Editor(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(Form().Doc().Modified());
+  prompts_.openNames.push_back(std::nullopt);  // the open dialog, cancelled
+  QTest::keyClick(Editor(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(prompts_.openDialogs.size(), 2u);  // the first opened the record
+}
+
 // ---- History -------------------------------------------------------------------
 
 TEST_F(DrawTest, EveryStrokeAndClearIsInTheHistory) {
