@@ -72,6 +72,25 @@ std::optional<picture::FrameAddress> ShownFrame(std::span<const std::uint8_t> im
   return frame;
 }
 
+std::string WhyNoFrame(std::span<const std::uint8_t> image, const TreeNode& node) {
+  if (ShownFrame(image, node)) return {};
+  if (node.level == TreeLevel::Root) return "Pick an object, an animation or a frame in the tree";
+  const std::string object = NodeLabel(image, {TreeLevel::Object, node.object, 0, 0});
+  const std::optional<picture::FrameAddress> frame = RepresentedFrame(image, node);
+  switch (picture::LookupFrame(image, *frame).status) {
+    case picture::PictureStatus::ObjectAbsent: return object + " is not in this game";
+    case picture::PictureStatus::BadSizeCode: return object + " has no size the game knows, so it can't be drawn";
+    case picture::PictureStatus::FrameBeyondCount: {
+      const std::string animation = NodeLabel(image, {TreeLevel::Animation, node.object, frame->animation, 0});
+      const int count = AnimationFrameCount(image, node.object, frame->animation);
+      if (count == 0) return animation + " has no frames";
+      return NodeLabel(image, {TreeLevel::Frame, node.object, frame->animation, frame->frame}) + " is not used: " +
+             animation + " has " + std::to_string(count) + (count == 1 ? " frame" : " frames");
+    }
+    default: return "There is nothing to draw here";
+  }
+}
+
 int NodeImageIndex(std::span<const std::uint8_t> image, const TreeNode& node) {
   const std::optional<picture::FrameAddress> frame = ShownFrame(image, node);
   return frame ? picture::EncodeImageIndex(*frame) : picture::kNoImageIndex;

@@ -358,6 +358,11 @@ void GamePage::TreeViewObjChange(QTreeWidgetItem* node) {
 void GamePage::ShowObjectView() {
   const std::optional<TreeNode> node = core_.Selection();
   const std::span<const std::uint8_t> image(core_.Doc().Image);
+  // A hand only where a click offers something; elsewhere the arrow, and
+  // the view's tooltip says why nothing can be drawn.
+  const std::string why = WhyNoFrame(image, node.value_or(TreeNode{}));
+  ImageObj->setCursor(why.empty() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  ImageObj->setToolTip(Utf8ToDisplay(why));
   const std::optional<picture::FrameAddress> frame = node ? RepresentedFrame(image, *node) : std::nullopt;
   picture::RgbCanvas drawn;
   if (!frame ||

@@ -309,6 +309,31 @@ TEST(EditingCoreCommands, ABackgroundNeverReceivesTheTeal) {
   EXPECT_EQ(stored.Get(5, 5), picture::kIndexTransparent) << "a frame keeps its transparent teal";
 }
 
+TEST(WhyNoFrame, SaysWhyANodeShowsNothingToDraw) {
+  ruv::Bytes image = GameWithObject();  // "cat": "walk" with two frames
+  testing_support::SetObject(image, 2, 3, "gone", 0);
+  testing_support::SetObject(image, 3, 5, "huge");
+  testing_support::SetAnimation(image, 3, 0, {0});
+  testing_support::SetAnimation(image, 0, 1, {}, "idle");
+  struct Case {
+    const char* name;
+    TreeNode node;
+    std::string why;
+  } const cases[] = {
+      {"a frame that exists", {TreeLevel::Frame, 0, 0, 1}, ""},
+      {"an object shows its start frame", {TreeLevel::Object, 0, 0, 0}, ""},
+      {"a frame past the count", {TreeLevel::Frame, 0, 0, 2}, "Koma3 is not used: walk has 2 frames"},
+      {"an animation without frames", {TreeLevel::Animation, 0, 1, 0}, "Anime2 has no frames"},
+      {"an absent object", {TreeLevel::Object, 2, 0, 0}, "Obj3 is not in this game"},
+      {"a size the game doesn't know", {TreeLevel::Frame, 3, 0, 0}, "Obj4 has no size the game knows, so it can't be drawn"},
+      {"the root", {}, "Pick an object, an animation or a frame in the tree"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kelvane::WhyNoFrame(image, c.node), c.why);
+  }
+}
+
 TEST(OnionTargets, NeighboursInTheAnimationsLoop) {
   ruv::Bytes image = GameWithObject();  // animation 0: two frames
   testing_support::SetAnimation(image, 0, 1, {12, 16, 20}, "run");

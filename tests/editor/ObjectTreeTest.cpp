@@ -514,6 +514,24 @@ TEST_F(ObjectTreeTest, FrameThatRunsPastTheLastCellIsRefused) {
   EXPECT_FALSE(Form().Doc().Modified());
 }
 
+// A node with no frame to draw on shows the arrow, and the view's tooltip
+// says why; a frame that exists keeps the hand.
+TEST_F(ObjectTreeTest, AViewWithNothingToDrawSaysWhy) {
+  ruv::Bytes image = MakeValidRecord(ruv::kTypeGame);
+  SetObject(image, 0, 0, "cat");
+  SetAnimation(image, 0, 0, {0, 1}, "walk");
+  OpenImage(image);
+  auto* view = Find<QLabel>("ImageObj");
+  Select(3);  // Koma1
+  EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_TRUE(view->toolTip().isEmpty());
+  Select(5);  // Koma3 of a two-frame animation
+  EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(view->toolTip(), U("Koma3 is not used: walk has 2 frames"));
+  Select(22);  // Obj2, not in the game
+  EXPECT_EQ(view->toolTip(), U("Obj2 is not in this game"));
+}
+
 TEST_F(ObjectTreeTest, ReopeningKeepsTheSelectionAndShowsTheNewPicture) {
   const auto record = [](int colour, const char* name) {
     ruv::Bytes image = MakeValidRecord(ruv::kTypeGame);

@@ -66,6 +66,10 @@ std::optional<picture::FrameAddress> RepresentedFrame(std::span<const std::uint8
 // otherwise and for the root.
 std::optional<picture::FrameAddress> ShownFrame(std::span<const std::uint8_t> image, const TreeNode& node);
 
+// Why a node shows no frame to draw on, in the user's words ("Koma3 is not
+// used: Anime1 has 2 frames"); empty when it shows one (ShownFrame).
+std::string WhyNoFrame(std::span<const std::uint8_t> image, const TreeNode& node);
+
 // The image index a node shows: 16 i + 4 a + f of the frame it stands for
 // when that frame exists (usable object, frame below its animation's frame
 // count), else -1. The root is always -1.
