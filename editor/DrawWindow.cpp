@@ -166,6 +166,12 @@ void DrawWindow::AddSharedActions(const QList<QAction*>& actions) {
 
 void DrawWindow::SetTarget(const PaintTarget& target, const QString& title) {
   const bool sameKind = target.kind == target_.kind;
+  // Each kind of picture keeps its own pen: an index means another colour
+  // on a panel than on a frame.
+  if (!sameKind && target_.kind != PaintTarget::Kind::None) pens_[target_.kind] = editor_->Colour();
+  const bool samePalette = TargetPalette(target).data() == TargetPalette(target_).data();
+  if (!sameKind && !pens_.contains(target.kind) && samePalette && target_.kind != PaintTarget::Kind::None)
+    pens_[target.kind] = editor_->Colour();  // the same colours: the pen comes along
   target_ = target;
   setWindowTitle(QStringLiteral("Draw - %1").arg(title));
   if (!sameKind || swatchIndices_.empty()) BuildSwatches();
@@ -190,8 +196,10 @@ void DrawWindow::BuildSwatches() {
     swatches_->addButton(button, index);
     swatchBar_->addWidget(button);
   }
-  // The colour drawn with must be one the target may hold.
-  const auto held = std::find(swatchIndices_.begin(), swatchIndices_.end(), editor_->Colour());
+  // The pen this kind of picture had last, else its first colour.
+  const auto pen = pens_.find(target_.kind);
+  const auto held = pen == pens_.end() ? swatchIndices_.end()
+                                       : std::find(swatchIndices_.begin(), swatchIndices_.end(), pen->second);
   if (!swatchIndices_.empty()) PickSwatch(held != swatchIndices_.end() ? *held : swatchIndices_.front());
 }
 

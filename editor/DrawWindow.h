@@ -5,6 +5,8 @@
 // and calls Refresh, as it does after every change, undo and redo.
 #pragma once
 
+#include <map>
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -65,6 +67,7 @@ class DrawWindow final : public QMainWindow {
   PaintTarget target_;
   PaintTarget shownTarget_;  // the target whose picture the editor holds
   std::vector<std::uint8_t> swatchIndices_;
+  std::map<PaintTarget::Kind, std::uint8_t> pens_;  // the pen of each kind of picture, when left
   QSize fittedSize_;  // the picture size the zoom was last fitted to
   std::vector<std::uint8_t> image_;  // the record as last refreshed, for the onion skin
 

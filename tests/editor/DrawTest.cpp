@@ -493,6 +493,29 @@ TEST_F(DrawTest, SaveAndOpenKeysWorkInTheDrawWindow) {
   ASSERT_EQ(prompts_.openDialogs.size(), 2u);  // the first opened the record
 }
 
+// Each kind of picture keeps its own pen: the frame's transparent 0 never
+// turns into a panel's white.
+TEST_F(DrawTest, EachKindOfPictureKeepsItsOwnPen) {
+  OpenImage(GameWithFrames());
+  SelectNode(kKoma1);
+  OpenDraw("ImageObj");
+  PickColour(picture::kIndexTransparent);
+  OpenImage(MakeValidRecord(ruv::kTypeManga), "panels.ruv");
+  OpenDraw("ImageManga1");
+  EXPECT_EQ(Editor()->Colour(), picture::kPanelBlack) << "a panel's own first pen, not index 0 (white)";
+  PickColour(picture::kPanelWhite);
+  OpenImage(GameWithFrames());
+  SelectNode(kKoma1);
+  OpenDraw("ImageObj");
+  EXPECT_EQ(Editor()->Colour(), picture::kIndexTransparent) << "the frame's pen as it was left";
+  PickColour(5);
+  OpenDraw("ImageBack");
+  EXPECT_EQ(Editor()->Colour(), 5) << "the background shares the frame's colours";
+  OpenImage(MakeValidRecord(ruv::kTypeManga), "panels.ruv");
+  OpenDraw("ImageManga2");
+  EXPECT_EQ(Editor()->Colour(), picture::kPanelWhite);
+}
+
 // ---- History -------------------------------------------------------------------
 
 TEST_F(DrawTest, EveryStrokeAndClearIsInTheHistory) {
