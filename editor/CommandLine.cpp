@@ -20,7 +20,7 @@ constexpr int kExitUsage = 2;
 constexpr const char* kHelp =
     "Usage: kelvane [RECORD.ruv]\n"
     "       kelvane --check [--json] FILE...\n"
-    "       kelvane --export OUT.wav|OUT.mid|OUT.mml RECORD.ruv\n"
+    "       kelvane --export OUT.wav|OUT.mid|OUT.mml [--channels 1|2] RECORD.ruv\n"
     "       kelvane --export OUT.png|OUT.bmp GAME-OR-MANGA.ruv\n"
     "       kelvane --help | --version\n"
     "\n"
@@ -118,12 +118,31 @@ int RunCheck(Args args, const Context& c) {
 // it, with the same messages, on standard error.
 int RunExport(Args args, const Context& c) {
   std::ostream& err = c.err;
-  if (args.size() != 3) {
+  // --export OUT [--channels 1|2] RECORD: the option may stand anywhere
+  // after --export.
+  std::vector<std::string> names;
+  int channels = 0;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] != "--channels") {
+      names.push_back(args[i]);
+      continue;
+    }
+    if (i + 1 >= args.size() || (args[i + 1] != "1" && args[i + 1] != "2") || channels != 0) {
+      err << "kelvane: --channels takes 1 (mono) or 2 (stereo) (see kelvane --help)\n";
+      return kExitUsage;
+    }
+    channels = args[++i] == "2" ? 2 : 1;
+  }
+  if (names.size() != 2) {
     err << "kelvane: --export needs an output file and a record (see kelvane --help)\n";
     return kExitUsage;
   }
-  const std::string& outPath = args[1];
-  const std::string& recordPath = args[2];
+  const std::string& outPath = names[0];
+  const std::string& recordPath = names[1];
+  if (channels != 0 && music::ExportFormatOf(outPath) != music::ExportFormat::Wav) {
+    err << "kelvane: --channels is for a .wav export\n";
+    return kExitUsage;
+  }
   const bool picture = IsPicturePath(outPath) && c.exportPicture;
   if (!picture && music::ExportFormatOf(outPath) == music::ExportFormat::Unknown) {
     err << "kelvane: can't export to '" << outPath
@@ -153,7 +172,9 @@ int RunExport(Args args, const Context& c) {
     return kExitRefused;
   }
   std::vector<music::MusicWarning> warnings;
-  switch (music::ExportRecordMusic(image, outPath, warnings)) {
+  music::SynthOptions synth;
+  synth.channels = channels == 2 ? 2 : 1;  // mono unless asked
+  switch (music::ExportRecordMusic(image, outPath, warnings, synth)) {
     case music::ExportStatus::Ok:
       break;
     case music::ExportStatus::CantCreate:

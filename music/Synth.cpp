@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,7 +15,7 @@ constexpr int kMinRate = 8000;
 constexpr int kMaxRate = 192000;
 constexpr double kAttackSeconds = 0.002;
 constexpr double kReleaseSeconds = 0.008;
-constexpr float kHeadroom = 0.9f;  // of full scale, shared by the busy voices
+constexpr float kSquareGain = 0.5f;  // a square alone peaks at -6 dBFS
 constexpr std::array<float, kTrackCount> kPan = {0.0f, -0.35f, 0.35f, 0.0f, -0.6f, 0.6f, -0.2f, 0.2f};
 
 // ---- Wave tables ------------------------------------------------------------
@@ -66,8 +67,8 @@ std::vector<float> BuildTable(const TableKey& key) {
       sum[i] += s * sine[k] + c * cosine[k];
     }
   }
-  // Peak 1: the band-limited edges overshoot, and the mix's headroom counts
-  // on no voice passing 1.
+  // Peak 1: the band-limited edges overshoot, and the levels count on no
+  // voice passing its gain.
   double peak = 0.0;
   for (double v : sum) peak = std::max(peak, std::abs(v));
   std::vector<float> table(kTableSize + 1);  // one guard frame for interpolation
@@ -89,7 +90,29 @@ std::shared_ptr<const std::vector<float>> Table(Wave wave, int pitch, int rate) 
   return slot;
 }
 
+// Loudness of one period of the wave at a middle pitch.
+double WaveRms(Wave wave) {
+  const std::vector<float>& table = *Table(wave, kMaxPitch / 2, 48000);
+  double sum = 0.0;
+  for (std::size_t i = 0; i < kTableSize; ++i) sum += static_cast<double>(table[i]) * table[i];
+  return std::sqrt(sum / kTableSize);
+}
+
 }  // namespace
+
+float WaveGain(Wave wave) {
+  static const std::array<float, 4> gains = [] {
+    std::array<float, 4> g{};
+    const double square = WaveRms(Wave::Square50);
+    for (const Wave w : {Wave::Square50, Wave::Square25, Wave::Square12, Wave::Triangle}) {
+      const double level = kSquareGain * square / WaveRms(w);
+      // A little under the threshold, so a wave alone never wakes the limiter.
+      g[static_cast<std::size_t>(w)] = static_cast<float>(std::min(level, 0.99 * kLimiterThreshold));
+    }
+    return g;
+  }();
+  return gains[static_cast<std::size_t>(wave) & 3];
+}
 
 SongPlayer::SongPlayer(const Song& song, const SynthOptions& options)
     : tempo_(song.Tempo()),
@@ -118,19 +141,17 @@ SongPlayer::SongPlayer(const Song& song, const SynthOptions& options)
       track.voices.push_back(v);
     }
     if (!track.voices.empty()) {
+      // A fixed level, whatever the other tracks hold: adding a note
+      // elsewhere never makes this track quieter.
       const float pan = channels_ == 2 ? kPan[static_cast<std::size_t>(t)] : 0.0f;
-      track.left = std::min(1.0f, 1.0f - pan);
-      track.right = std::min(1.0f, 1.0f + pan);
+      const float gain = WaveGain(track.wave);
+      track.left = gain * std::min(1.0f, 1.0f - pan);
+      track.right = gain * std::min(1.0f, 1.0f + pan);
       tracks_.push_back(std::move(track));
     }
   }
-  // Scaling by the busy tracks of the whole song keeps the level steady
-  // while playing and the sum below full scale.
-  const float gain = kHeadroom / static_cast<float>(std::max<std::size_t>(1, tracks_.size()));
-  for (Track& track : tracks_) {
-    track.left *= gain;
-    track.right *= gain;
-  }
+  attackFrames_ = std::max(1, static_cast<int>(kLimiterAttackSeconds * rate_));
+  releaseFrames_ = std::max(1, static_cast<int>(kLimiterReleaseSeconds * rate_));
 }
 
 std::int64_t SongPlayer::FrameOfUnit(int unit) const {
@@ -193,21 +214,94 @@ void SongPlayer::MixTrack(const Track& track, std::int64_t from, std::size_t fra
   }
 }
 
+void SongPlayer::MixRange(std::int64_t from, std::size_t frames) {
+  const auto ch = static_cast<std::size_t>(channels_);
+  mix_.assign(frames * ch, 0.0f);
+  // Frames before the song's start or past its end stay silent.
+  const std::int64_t first = std::max<std::int64_t>(from, 0);
+  const std::int64_t last = std::min<std::int64_t>(from + static_cast<std::int64_t>(frames), total_);
+  if (last <= first) return;
+  std::vector<float> part;
+  part.swap(mix_);
+  mix_.assign(static_cast<std::size_t>(last - first) * ch, 0.0f);
+  for (const Track& track : tracks_) MixTrack(track, first, static_cast<std::size_t>(last - first));
+  std::copy(mix_.begin(), mix_.end(), part.begin() + static_cast<std::ptrdiff_t>((first - from) * channels_));
+  part.swap(mix_);
+}
+
 std::size_t SongPlayer::Render(std::span<std::int16_t> out) {
-  // Mixing in cache-sized pieces keeps the float buffer small for any request.
-  constexpr std::size_t kPiece = 4096;
+  // Mixing in cache-sized pieces keeps the float buffers small for any request.
+  constexpr std::size_t kPiece = 16384;
   const std::size_t want = out.size() / static_cast<std::size_t>(channels_);
   const auto frames = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(want), total_ - frame_));
   const auto ch = static_cast<std::size_t>(channels_);
+  const auto attack = static_cast<std::size_t>(attackFrames_);
+  const auto release = static_cast<std::size_t>(releaseFrames_);
+  const auto threshold = static_cast<float>(kLimiterThreshold);
   for (std::size_t done = 0; done < frames;) {
     const std::size_t n = std::min(kPiece, frames - done);
-    mix_.assign(n * ch, 0.0f);
-    for (const Track& track : tracks_) MixTrack(track, frame_, n);
+    // The limiter's gain at a frame depends on the plain sum from a release
+    // before it to an attack after it, and on nothing else: the piece is
+    // mixed with that much on each side, so any block after any seek gives
+    // the samples of one whole rendering.
+    const std::int64_t from = frame_ - static_cast<std::int64_t>(release);
+    const std::size_t span = release + n + attack;
+    MixRange(from, span);
+    // Where the plain sum passes the threshold, the gain that brings it
+    // down to it.
+    peaks_.clear();
+    need_.assign(span, 1.0);
+    for (std::size_t i = 0; i < span; ++i) {
+      float peak = 0.0f;
+      for (std::size_t c = 0; c < ch; ++c) peak = std::max(peak, std::abs(mix_[i * ch + c]));
+      if (peak > threshold) {
+        need_[i] = threshold / peak;
+        peaks_.push_back(i);
+      }
+    }
+    // The gain falls to each peak's need at most 1/attack a frame before it
+    // and rises back at most 1/release a frame after it, so it is
+    //   min over peaks k of need[k] + distance / ramp,
+    // found with two sliding minima; a frame farther than a ramp from every
+    // peak keeps a gain of exactly 1. Terms use absolute frame numbers, so a
+    // frame gets the same gain in every block.
+    const auto absolute = [from](std::size_t i) { return static_cast<double>(from + static_cast<std::int64_t>(i)); };
+    std::deque<std::size_t> behind, ahead;  // peaks, their terms increasing
+    std::size_t nextBehind = 0, nextAhead = 0;
     std::int16_t* dst = out.data() + done * ch;
-    for (std::size_t i = 0; i < n * ch; ++i) {
-      const float x = std::clamp(mix_[i] * 32767.0f, -static_cast<float>(kMaxSampleMagnitude),
-                                 static_cast<float>(kMaxSampleMagnitude));
-      dst[i] = static_cast<std::int16_t>(std::lrint(x));
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t at = release + i;  // this frame in the mixed span
+      double gain = 1.0;
+      if (!peaks_.empty()) {
+        // Peaks at or before the frame, within the release.
+        for (; nextBehind < peaks_.size() && peaks_[nextBehind] <= at; ++nextBehind) {
+          const std::size_t k = peaks_[nextBehind];
+          const double term = need_[k] - absolute(k) / release;
+          while (!behind.empty() && need_[behind.back()] - absolute(behind.back()) / release >= term) behind.pop_back();
+          behind.push_back(k);
+        }
+        while (!behind.empty() && at - behind.front() >= release) behind.pop_front();
+        // Peaks at or after the frame, within the attack.
+        for (; nextAhead < peaks_.size() && peaks_[nextAhead] < at + attack; ++nextAhead) {
+          const std::size_t k = peaks_[nextAhead];
+          const double term = need_[k] + absolute(k) / attack;
+          while (!ahead.empty() && need_[ahead.back()] + absolute(ahead.back()) / attack >= term) ahead.pop_back();
+          ahead.push_back(k);
+        }
+        while (!ahead.empty() && ahead.front() < at) ahead.pop_front();
+        if (!behind.empty()) {
+          const std::size_t k = behind.front();
+          gain = std::min(gain, need_[k] + static_cast<double>(at - k) / release);
+        }
+        if (!ahead.empty()) {
+          const std::size_t k = ahead.front();
+          gain = std::min(gain, need_[k] + static_cast<double>(k - at) / attack);
+        }
+      }
+      for (std::size_t c = 0; c < ch; ++c) {
+        const float x = gain >= 1.0 ? mix_[at * ch + c] : static_cast<float>(mix_[at * ch + c] * gain);
+        dst[i * ch + c] = static_cast<std::int16_t>(std::lrint(std::clamp(x * 32767.0f, -32767.0f, 32767.0f)));
+      }
     }
     frame_ += static_cast<std::int64_t>(n);
     done += n;

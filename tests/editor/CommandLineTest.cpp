@@ -180,6 +180,11 @@ TEST(KelvaneProgram, ExportsTheMusicOfARecordWithoutADisplay) {
       {"BrokenPicture", "--export broken.png broken.ruv", 1, "", "", "broken.ruv: The file is broken (CRC)\n"},
       {"NoRecord", "--export out.mid", 2, "", "",
        "kelvane: --export needs an output file and a record (see kelvane --help)\n"},
+      {"Stereo", "--export stereo.wav --channels 2 song.ruv", 0, "stereo.wav", "RIFF", ""},
+      {"MonoAsked", "--export --channels 1 mono.wav song.ruv", 0, "mono.wav", "RIFF", ""},
+      {"ChannelsNotWav", "--export c.mid --channels 2 song.ruv", 2, "", "", "kelvane: --channels is for a .wav export\n"},
+      {"ChannelsBad", "--export c.wav --channels 3 song.ruv", 2, "", "",
+       "kelvane: --channels takes 1 (mono) or 2 (stereo) (see kelvane --help)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,7 +199,16 @@ TEST(KelvaneProgram, ExportsTheMusicOfARecordWithoutADisplay) {
       EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::string(c.magic).size())), c.magic);
     }
   }
-  for (const char* never : {"game.wav", "broken.mid", "m.mid", "out.ogg", "song.png", "broken.png"}) EXPECT_FALSE(std::filesystem::exists(dir / never)) << never;
+  for (const char* never : {"game.wav", "broken.mid", "m.mid", "out.ogg", "song.png", "broken.png", "c.mid", "c.wav"}) EXPECT_FALSE(std::filesystem::exists(dir / never)) << never;
+
+  // The channel count in the WAV header (bytes 22, 23): mono by default.
+  const auto channels = [&dir](const char* name) {
+    const Bytes wav = testing_support::ReadFileBytes(dir / name);
+    return wav.size() > 23 ? wav[22] | wav[23] << 8 : -1;
+  };
+  EXPECT_EQ(channels("out.wav"), 1);
+  EXPECT_EQ(channels("mono.wav"), 1);
+  EXPECT_EQ(channels("stereo.wav"), 2);
 
   // The score compiles back to the same music.
   ASSERT_EQ(RunCommand("'" + ProgramPath("tonarcs") + "' out.mml again.ruv", dir.path()).status, 0);

@@ -89,6 +89,63 @@ TEST(Synth, BusiestMixStaysBelowFullScale) {
   }
 }
 
+double Dbfs(double value) { return 20.0 * std::log10(value / 32767.0); }
+
+double Rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+  double sum = 0;
+  for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+  return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+// Each wave alone, one long note: the square peaks at -6 dBFS, the others
+// are as loud as it within 4 dB, and none passes -1 dBFS.
+TEST(Synth, WavesAloneHaveSteadyLevels) {
+  const auto note = [](Wave w) {
+    return music::RenderSong(SongOf(MakeMusicRecord({{2, 0, 12}}, 4, 1)), AllWaves(w));
+  };
+  const auto square = note(Wave::Square50);
+  const std::size_t from = 4800, to = square.size() - 4800;  // past the ramps
+  int squarePeak = 0;
+  for (std::int16_t v : square) squarePeak = std::max(squarePeak, std::abs(static_cast<int>(v)));
+  EXPECT_NEAR(Dbfs(squarePeak), -6.02, 1.0);
+  const double squareRms = Rms(square, from, to);
+  for (const Wave w : {Wave::Square25, Wave::Square12, Wave::Triangle}) {
+    SCOPED_TRACE(static_cast<int>(w));
+    const auto samples = note(w);
+    EXPECT_NEAR(Dbfs(Rms(samples, from, to)), Dbfs(squareRms), 4.0);
+    int peak = 0;
+    for (std::int16_t v : samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_LE(Dbfs(peak), -1.0);
+  }
+}
+
+// A track's level never depends on what the other tracks hold: where the
+// plain sum stays below -1 dBFS the samples are those of the track alone,
+// even when loud chords elsewhere in the song set the limiter to work.
+TEST(Synth, OneTrackSoundsTheSameWithOrWithoutNotesElsewhere) {
+  std::vector<music_fixtures::Placed> melody;
+  for (int u = 0; u < 64; u += 4) melody.push_back({0, u, static_cast<std::uint8_t>(u / 4 % 25)});
+  std::vector<music_fixtures::Placed> busy = melody;
+  for (int t = 1; t < 8; ++t)
+    for (int u = 128; u < 192; u += 2) busy.push_back({t, u, static_cast<std::uint8_t>(20 + t % 5)});
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    SynthOptions o = AllWaves(Wave::Square50);
+    o.channels = channels;
+    const auto alone = music::RenderSong(SongOf(MakeMusicRecord(melody, 12, 8)), o);
+    const auto together = music::RenderSong(SongOf(MakeMusicRecord(busy, 12, 8)), o);
+    ASSERT_EQ(alone.size(), together.size());
+    // Bars 1 and 2 hold the melody alone in both songs.
+    const std::size_t melodyEnd = static_cast<std::size_t>(64 * 48000 * 15 / 180) * static_cast<std::size_t>(channels);
+    EXPECT_TRUE(std::equal(alone.begin(), alone.begin() + static_cast<long>(melodyEnd), together.begin()));
+    // Bars 5 and 6, seven loud tracks at once: limited, never clipped.
+    int peak = 0;
+    for (std::int16_t v : together) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_LE(peak, music::kMaxSampleMagnitude);
+    EXPECT_GE(peak, music::kMaxSampleMagnitude - 200) << "the chords reach the limiter";
+  }
+}
+
 // Energy of the signal at hz, by a single-bin DFT over n frames.
 double Level(const std::vector<std::int16_t>& s, std::size_t from, std::size_t n, double hz, int rate) {
   std::complex<double> acc = 0;

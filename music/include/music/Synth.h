@@ -1,9 +1,12 @@
 // A simple synthesizer for Records: one voice per track, band-limited square,
 // pulse and triangle waves (one table per pitch, harmonics only up to 20 kHz
-// and below half the sample rate), short attack and release ramps
-// so notes start and stop without clicks, and a mix scaled by the number of
-// busy tracks so that it can never reach full scale. Output is signed 16-bit
-// PCM, frames interleaved left/right when stereo.
+// and below half the sample rate), short attack and release ramps so notes
+// start and stop without clicks. Every track plays at a fixed level, the
+// waves levelled by loudness (a square alone peaks at -6 dBFS), whatever the
+// other tracks hold; a look-ahead peak limiter keeps the sum below -1 dBFS
+// and touches no sample farther than its attack and release from a sample
+// the plain sum would have put above that. Output is signed 16-bit PCM,
+// frames interleaved left/right when stereo.
 #pragma once
 
 #include <array>
@@ -29,8 +32,19 @@ struct SynthOptions {
                                          Wave::Square50, Wave::Square25, Wave::Triangle, Wave::Square12};
 };
 
-// Loudest sample the mix can give (about 0.9 of full scale).
-inline constexpr int kMaxSampleMagnitude = 29500;
+// Loudest sample the mix can give: -1 dBFS, where the limiter holds it.
+inline constexpr int kMaxSampleMagnitude = 29204;
+// The limiter's threshold as a fraction of full scale (-1 dBFS), and how far
+// it looks ahead of a peak (attack) and how long it takes to let go
+// (release), in seconds.
+inline constexpr double kLimiterThreshold = 0.891250938;
+inline constexpr double kLimiterAttackSeconds = 0.002;
+inline constexpr double kLimiterReleaseSeconds = 0.050;
+
+// The fixed gain of a track playing wave: the square's 0.5 (its peak at
+// -6 dBFS), the others by the ratio of the square's loudness (RMS) to
+// theirs, none reaching the limiter's threshold.
+float WaveGain(Wave wave);
 
 // Plays a song from any unit in blocks of any size; every frame depends only
 // on its index, so blocks of any size, after any seek, give the same samples
@@ -73,10 +87,18 @@ class SongPlayer {
     float left, right;  // gains; mono uses left
   };
 
+  // Adds track's voices over frames [from, from + frames) to mix_, which
+  // starts at frame from.
   void MixTrack(const Track& track, std::int64_t from, std::size_t frames);
+  // The plain sum over [from, from + frames) (zero outside the song) into mix_.
+  void MixRange(std::int64_t from, std::size_t frames);
 
   std::vector<Track> tracks_;
   std::vector<float> mix_;
+  int attackFrames_ = 1;
+  int releaseFrames_ = 1;
+  std::vector<double> need_;        // the limiter's gain each frame of a piece needs
+  std::vector<std::size_t> peaks_;  // frames of a piece above the threshold
   std::int64_t frame_ = 0;
   std::int64_t total_ = 0;
   std::int64_t unitScale_;  // frames of unit u are u * rate * 15 / tempo
