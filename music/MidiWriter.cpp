@@ -1,5 +1,7 @@
 #include "music/MidiWriter.h"
 
+#include "music/Synth.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -92,6 +94,8 @@ Bytes SongToMidi(const Song& song, std::vector<MusicWarning>& warnings) {
     TrackBuilder track;
     track.Meta(0, 0x03, "Track " + std::to_string(t + 1));
     const auto channel = static_cast<std::uint8_t>(t);
+    // So that a General MIDI player sounds the track as its wave, not as a piano.
+    track.Event(0, {static_cast<std::uint8_t>(0xC0 | channel), MidiProgram(kTrackWaves[static_cast<std::size_t>(t)])});
     for (const Note& n : notes) {
       if (!n.Sounds()) continue;
       const auto key = static_cast<std::uint8_t>(MidiNote(n.value));

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "MusicFixtures.h"
+#include "music/Synth.h"
 
 namespace {
 
@@ -32,6 +33,13 @@ TEST(SongToMidi, HeaderTempoAndNotes) {
   EXPECT_EQ(f.denominatorPower, 2);
   EXPECT_EQ(f.names[1], "Track 1");
   EXPECT_EQ(f.names[2], "Track 3");
+  // A General MIDI player plays each track with an instrument near its
+  // wave, never the default piano.
+  EXPECT_EQ(f.programs[0], -1) << "the tempo track plays nothing";
+  EXPECT_EQ(f.programs[1], music::MidiProgram(music::kTrackWaves[0]));
+  EXPECT_EQ(f.programs[2], music::MidiProgram(music::kTrackWaves[2]));
+  EXPECT_EQ(f.programs[1], 80);  // Lead 1 (square)
+  EXPECT_EQ(f.programs[2], 79);  // Ocarina, for the triangle
   for (std::uint32_t end : f.trackEnds) EXPECT_EQ(end, 64u * 120u);
   ASSERT_EQ(f.notes.size(), 3u);
   struct Expected {

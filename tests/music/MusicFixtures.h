@@ -63,6 +63,7 @@ struct MidiFile {
   int numerator = 0, denominatorPower = 0;
   std::vector<std::uint32_t> trackEnds;  // tick of each end-of-track
   std::vector<std::string> names;        // track name meta per track ("" when none)
+  std::vector<int> programs;             // program change per track (-1 when none)
   std::vector<MidiNote> notes;
 };
 
@@ -91,6 +92,7 @@ inline MidiFile ReadMidi(const ruv::Bytes& b) {
     bool ended = false;
     std::vector<MidiNote> open;
     f.names.emplace_back();
+    f.programs.push_back(-1);
     while (p < end && !ended) {
       std::uint32_t delta = 0;
       for (int i = 0; i < 4; ++i) {
@@ -129,6 +131,8 @@ inline MidiFile ReadMidi(const ruv::Bytes& b) {
               break;
             }
         }
+      } else if ((status & 0xF0) == 0xC0) {
+        f.programs.back() = b[p++];
       } else {
         return f;  // the writer uses no other event
       }

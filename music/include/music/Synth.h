@@ -25,11 +25,19 @@ enum class Wave : std::uint8_t {
   Triangle,
 };
 
+// The wave each track plays, track 1 first.
+inline constexpr std::array<Wave, kTrackCount> kTrackWaves = {Wave::Square50, Wave::Square25, Wave::Triangle,
+                                                              Wave::Square12, Wave::Square50, Wave::Square25,
+                                                              Wave::Triangle, Wave::Square12};
+
+// The General MIDI program (0-based) nearest to a wave: Lead 1 (square) for
+// the square and the pulses, Ocarina for the triangle's soft tone.
+constexpr std::uint8_t MidiProgram(Wave wave) { return wave == Wave::Triangle ? 79 : 80; }
+
 struct SynthOptions {
   int sampleRate = 48000;  // frames per second, kept within 8000..192000
   int channels = 1;        // 1 (mono) or 2 (stereo, tracks panned apart)
-  std::array<Wave, kTrackCount> waves = {Wave::Square50, Wave::Square25, Wave::Triangle, Wave::Square12,
-                                         Wave::Square50, Wave::Square25, Wave::Triangle, Wave::Square12};
+  std::array<Wave, kTrackCount> waves = kTrackWaves;
 };
 
 // Loudest sample the mix can give: -1 dBFS, where the limiter holds it.
