@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -231,80 +230,107 @@ void SongPlayer::MixRange(std::int64_t from, std::size_t frames) {
 
 std::size_t SongPlayer::Render(std::span<std::int16_t> out) {
   // Mixing in cache-sized pieces keeps the float buffers small for any request.
-  constexpr std::size_t kPiece = 16384;
+  constexpr std::int64_t kPiece = 16384;
+  // The limiter works on a grid of kStep frames, counted from the song's
+  // start: the loudest frame of each step sets what the step needs, the
+  // gain is worked out at the grid's lines and runs straight between them.
+  constexpr std::int64_t kStep = 16;
   const std::size_t want = out.size() / static_cast<std::size_t>(channels_);
   const auto frames = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(want), total_ - frame_));
   const auto ch = static_cast<std::size_t>(channels_);
-  const auto attack = static_cast<std::size_t>(attackFrames_);
-  const auto release = static_cast<std::size_t>(releaseFrames_);
+  const std::int64_t attack = attackFrames_;
+  const std::int64_t release = releaseFrames_;
   const auto threshold = static_cast<float>(kLimiterThreshold);
+  const double perRelease = 1.0 / static_cast<double>(release);
+  const double perAttack = 1.0 / static_cast<double>(attack);
+  const auto floorDiv = [](std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
   for (std::size_t done = 0; done < frames;) {
-    const std::size_t n = std::min(kPiece, frames - done);
-    // The limiter's gain at a frame depends on the plain sum from a release
-    // before it to an attack after it, and on nothing else: the piece is
-    // mixed with that much on each side, so any block after any seek gives
-    // the samples of one whole rendering.
-    const std::int64_t from = frame_ - static_cast<std::int64_t>(release);
-    const std::size_t span = release + n + attack;
-    MixRange(from, span);
-    // Where the plain sum passes the threshold, the gain that brings it
-    // down to it.
+    const std::int64_t n = std::min<std::int64_t>(kPiece, static_cast<std::int64_t>(frames - done));
+    // Grid lines whose gain the piece needs, and the steps those depend on:
+    // a release behind, an attack ahead. The piece is mixed over those
+    // steps, so its samples depend on nothing else: any block after any
+    // seek gives the samples of one whole rendering.
+    const std::int64_t firstLine = floorDiv(frame_, kStep);
+    const std::int64_t lastLine = floorDiv(frame_ + n - 1, kStep) + 1;
+    const std::int64_t firstStep = firstLine - release / kStep - 2;
+    const std::int64_t lastStep = lastLine + attack / kStep + 1;  // exclusive
+    const std::int64_t from = firstStep * kStep;
+    const auto steps = static_cast<std::size_t>(lastStep - firstStep);
+    MixRange(from, steps * static_cast<std::size_t>(kStep));
+    // What each step needs: the gain that brings its loudest frame down to
+    // the threshold, 1 when none passes it.
+    need_.assign(steps, 1.0);
     peaks_.clear();
-    need_.assign(span, 1.0);
-    for (std::size_t i = 0; i < span; ++i) {
+    for (std::size_t st = 0; st < steps; ++st) {
       float peak = 0.0f;
-      for (std::size_t c = 0; c < ch; ++c) peak = std::max(peak, std::abs(mix_[i * ch + c]));
+      const float* x = mix_.data() + st * static_cast<std::size_t>(kStep) * ch;
+      for (std::size_t i = 0; i < static_cast<std::size_t>(kStep) * ch; ++i) peak = std::max(peak, std::abs(x[i]));
       if (peak > threshold) {
-        need_[i] = threshold / peak;
-        peaks_.push_back(i);
+        need_[st] = threshold / peak;
+        peaks_.push_back(st);
       }
     }
-    // The gain falls to each peak's need at most 1/attack a frame before it
-    // and rises back at most 1/release a frame after it, so it is
-    //   min over peaks k of need[k] + distance / ramp,
-    // found with two sliding minima; a frame farther than a ramp from every
-    // peak keeps a gain of exactly 1. Terms use absolute frame numbers, so a
-    // frame gets the same gain in every block.
-    const auto absolute = [from](std::size_t i) { return static_cast<double>(from + static_cast<std::int64_t>(i)); };
-    std::deque<std::size_t> behind, ahead;  // peaks, their terms increasing
-    std::size_t nextBehind = 0, nextAhead = 0;
+    // The gain at each line: at most a step's need at both lines around the
+    // step, rising back at most 1/release a frame after it and falling at
+    // most 1/attack a frame before it; so min over such steps of
+    // need + frames away x slope, found with two sliding minima over the
+    // steps that need anything. Lines farther than a ramp from every such
+    // step keep exactly 1. Terms use absolute frame numbers, so a line gets
+    // the same gain in every piece.
+    lines_.assign(static_cast<std::size_t>(lastLine - firstLine + 1), 1.0);
+    if (!peaks_.empty()) {
+      behind_.clear();
+      ahead_.clear();
+      std::size_t behindFront = 0, aheadFront = 0, nextBehind = 0, nextAhead = 0;
+      const auto stepEnd = [&](std::size_t st) { return (firstStep + static_cast<std::int64_t>(st) + 1) * kStep; };
+      const auto stepStart = [&](std::size_t st) { return (firstStep + static_cast<std::int64_t>(st)) * kStep; };
+      for (std::int64_t line = firstLine; line <= lastLine; ++line) {
+        const std::int64_t at = line * kStep;
+        // Steps ending at or before the line, within the release.
+        for (; nextBehind < peaks_.size() && stepEnd(peaks_[nextBehind]) <= at; ++nextBehind) {
+          const std::size_t st = peaks_[nextBehind];
+          const double term = need_[st] - static_cast<double>(stepEnd(st)) * perRelease;
+          while (behind_.size() > behindFront && behind_.back().second >= term) behind_.pop_back();
+          behind_.emplace_back(st, term);
+        }
+        while (behind_.size() > behindFront && at - stepEnd(behind_[behindFront].first) >= release) ++behindFront;
+        // Steps starting at or after the line, within the attack.
+        for (; nextAhead < peaks_.size() && stepStart(peaks_[nextAhead]) - at < attack; ++nextAhead) {
+          const std::size_t st = peaks_[nextAhead];
+          const double term = need_[st] + static_cast<double>(stepStart(st)) * perAttack;
+          while (ahead_.size() > aheadFront && ahead_.back().second >= term) ahead_.pop_back();
+          ahead_.emplace_back(st, term);
+        }
+        while (ahead_.size() > aheadFront && stepStart(ahead_[aheadFront].first) < at) ++aheadFront;
+        double gain = 1.0;
+        if (behind_.size() > behindFront) {
+          const std::size_t st = behind_[behindFront].first;
+          gain = std::min(gain, need_[st] + static_cast<double>(at - stepEnd(st)) * perRelease);
+        }
+        if (ahead_.size() > aheadFront) {
+          const std::size_t st = ahead_[aheadFront].first;
+          gain = std::min(gain, need_[st] + static_cast<double>(stepStart(st) - at) * perAttack);
+        }
+        lines_[static_cast<std::size_t>(line - firstLine)] = gain;
+      }
+    }
     std::int16_t* dst = out.data() + done * ch;
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::size_t at = release + i;  // this frame in the mixed span
-      double gain = 1.0;
-      if (!peaks_.empty()) {
-        // Peaks at or before the frame, within the release.
-        for (; nextBehind < peaks_.size() && peaks_[nextBehind] <= at; ++nextBehind) {
-          const std::size_t k = peaks_[nextBehind];
-          const double term = need_[k] - absolute(k) / release;
-          while (!behind.empty() && need_[behind.back()] - absolute(behind.back()) / release >= term) behind.pop_back();
-          behind.push_back(k);
-        }
-        while (!behind.empty() && at - behind.front() >= release) behind.pop_front();
-        // Peaks at or after the frame, within the attack.
-        for (; nextAhead < peaks_.size() && peaks_[nextAhead] < at + attack; ++nextAhead) {
-          const std::size_t k = peaks_[nextAhead];
-          const double term = need_[k] + absolute(k) / attack;
-          while (!ahead.empty() && need_[ahead.back()] + absolute(ahead.back()) / attack >= term) ahead.pop_back();
-          ahead.push_back(k);
-        }
-        while (!ahead.empty() && ahead.front() < at) ahead.pop_front();
-        if (!behind.empty()) {
-          const std::size_t k = behind.front();
-          gain = std::min(gain, need_[k] + static_cast<double>(at - k) / release);
-        }
-        if (!ahead.empty()) {
-          const std::size_t k = ahead.front();
-          gain = std::min(gain, need_[k] + static_cast<double>(k - at) / attack);
-        }
-      }
+    for (std::int64_t i = 0; i < n; ++i) {
+      const std::int64_t f = frame_ + i;
+      const auto line = static_cast<std::size_t>(floorDiv(f, kStep) - firstLine);
+      const double a = lines_[line];
+      const double b = lines_[line + 1];
+      // Straight from one line to the next; exactly 1 between lines of 1.
+      const double gain = a == b ? a : a + (b - a) * static_cast<double>(f - floorDiv(f, kStep) * kStep) / kStep;
+      const float* x = mix_.data() + static_cast<std::size_t>(f - from) * ch;
       for (std::size_t c = 0; c < ch; ++c) {
-        const float x = gain >= 1.0 ? mix_[at * ch + c] : static_cast<float>(mix_[at * ch + c] * gain);
-        dst[i * ch + c] = static_cast<std::int16_t>(std::lrint(std::clamp(x * 32767.0f, -32767.0f, 32767.0f)));
+        const float v = gain >= 1.0 ? x[c] : static_cast<float>(x[c] * gain);
+        dst[static_cast<std::size_t>(i) * ch + c] =
+            static_cast<std::int16_t>(std::lrint(std::clamp(v * 32767.0f, -32767.0f, 32767.0f)));
       }
     }
-    frame_ += static_cast<std::int64_t>(n);
-    done += n;
+    frame_ += n;
+    done += static_cast<std::size_t>(n);
   }
   return frames;
 }

@@ -143,6 +143,16 @@ TEST(Synth, OneTrackSoundsTheSameWithOrWithoutNotesElsewhere) {
     for (std::int16_t v : together) peak = std::max(peak, std::abs(static_cast<int>(v)));
     EXPECT_LE(peak, music::kMaxSampleMagnitude);
     EXPECT_GE(peak, music::kMaxSampleMagnitude - 200) << "the chords reach the limiter";
+    // Limited, the song still plays the same in blocks of any size.
+    music::SongPlayer player(SongOf(MakeMusicRecord(busy, 12, 8)), o);
+    std::vector<std::int16_t> blocks;
+    for (std::size_t size = 1;; size = size * 7 % 5003 + 1) {
+      std::vector<std::int16_t> block(size * static_cast<std::size_t>(channels));
+      const std::size_t got = player.Render(block);
+      if (got == 0) break;
+      blocks.insert(blocks.end(), block.begin(), block.begin() + static_cast<long>(got) * channels);
+    }
+    EXPECT_EQ(blocks, together);
   }
 }
 

@@ -4,14 +4,15 @@
 // start and stop without clicks. Every track plays at a fixed level, the
 // waves levelled by loudness (a square alone peaks at -6 dBFS), whatever the
 // other tracks hold; a look-ahead peak limiter keeps the sum below -1 dBFS
-// and touches no sample farther than its attack and release from a sample
-// the plain sum would have put above that. Output is signed 16-bit PCM,
+// and touches no sample farther than its attack and release (and a 16-frame
+// step) from a sample the plain sum would have put above that. Output is signed 16-bit PCM,
 // frames interleaved left/right when stereo.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "music/Song.h"
@@ -105,8 +106,10 @@ class SongPlayer {
   std::vector<float> mix_;
   int attackFrames_ = 1;
   int releaseFrames_ = 1;
-  std::vector<double> need_;        // the limiter's gain each frame of a piece needs
-  std::vector<std::size_t> peaks_;  // frames of a piece above the threshold
+  std::vector<double> need_;        // the limiter's gain each step of a piece needs
+  std::vector<std::size_t> peaks_;  // steps of a piece above the threshold
+  std::vector<double> lines_;       // the limiter's gain at the piece's grid lines
+  std::vector<std::pair<std::size_t, double>> behind_, ahead_;  // the limiter's queues
   std::int64_t frame_ = 0;
   std::int64_t total_ = 0;
   std::int64_t unitScale_;  // frames of unit u are u * rate * 15 / tempo
