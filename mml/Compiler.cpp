@@ -50,6 +50,8 @@ CompileResult CompileMmlFile(const std::string& inputPath,
   const MmlStatus status = ReadScore(reader, score);
   if (reader.ReadFailed()) return fail(CompileStatus::CantReadInput, inputPath);
   if (status != MmlStatus::Ok) MmlError(result.scoreError, reader, MmlMessage(status));
+  FinishScoreWarnings(score);
+  for (const ScoreWarning& w : score.warnings) result.warnings.push_back(ScoreWarningLine(w));
 
   // The output was opened empty and nothing else wrote to it, so the record
   // starts at offset 0 without a seek (which a pipe would refuse).

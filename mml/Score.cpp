@@ -43,6 +43,32 @@ void MmlError(std::string& out, const MmlReader& reader, std::string_view messag
   out += '\n';
 }
 
+std::string ScoreWarningLine(const ScoreWarning& w) {
+  std::string text;
+  switch (w.kind) {
+    case ScoreWarning::Kind::NoteFolded: text = "note outside G3..G5, moved into it by an octave"; break;
+    case ScoreWarning::Kind::OctaveShifted:
+      text = "note outside G3..G5, moved into it by an octave; the notes after it move too";
+      break;
+    case ScoreWarning::Kind::TempoRounded: {
+      const int kept = kMinTempo + (w.value - kMinTempo) / 10 * 10;
+      text = "tempo " + std::to_string(w.value) + " is kept as " + std::to_string(kept);
+      break;
+    }
+    case ScoreWarning::Kind::RestHeld: text = "rest: the record has no rests, the note before it holds on"; break;
+    case ScoreWarning::Kind::ExtraBar:
+      text = "the score ends on a bar line: the record gets one more bar, the last note holding through it";
+      break;
+  }
+  return "Warning(L" + std::to_string(w.line) + ",C" + std::to_string(w.column) + "): " + text;
+}
+
+void FinishScoreWarnings(Score& score) {
+  const int bar = static_cast<int>(ruv::kUnitsPerBlock);
+  if (score.greatestEnd > 0 && score.greatestEnd % bar == 0 && score.greatestEnd / bar < ruv::kMaxBarCount)
+    score.warnings.push_back({ScoreWarning::Kind::ExtraBar, score.lastNoteLine, score.lastNoteColumn, 0});
+}
+
 namespace {
 
 constexpr int kRest = -1;
@@ -98,6 +124,7 @@ class ScoreReader {
         if (s_.position != 0) {
           ++s_.partIndex;
           s_.position = 0;
+          noteInPart_ = false;
         }
         return MmlStatus::Ok;
       case '&': case '^':
@@ -112,18 +139,33 @@ class ScoreReader {
   // A note (pitch 0..24) or a rest (kRest), its letter already taken.
   MmlStatus Note(int pitch) {
     if (s_.partIndex >= kPartCount) return MmlStatus::PartOver;
+    // Where the note's letter stands, for what it loses.
+    const int line = in_.Line();
+    const int column = in_.Column();
     const bool rest = pitch == kRest;
-    if (!rest) pitch = Fold(pitch);
+    if (!rest) {
+      const int base = s_.baseOctave;
+      pitch = Fold(pitch);
+      if (s_.baseOctave != base) Warn(ScoreWarning::Kind::OctaveShifted, line, column);
+    } else if (noteInPart_ && !s_.tie) {
+      Warn(ScoreWarning::Kind::RestHeld, line, column);
+    }
 
     const int accidental = in_.SkipBlanks();
     if (accidental == '#' || accidental == '+') {
       if (!rest) {
-        if (pitch >= kMaxPitch) pitch -= kPitchOctave;
+        if (pitch >= kMaxPitch) {
+          pitch -= kPitchOctave;
+          Warn(ScoreWarning::Kind::NoteFolded, line, column);
+        }
         ++pitch;
       }
     } else if (accidental == '-') {
       if (!rest) {
-        if (pitch == 0) pitch = kPitchOctave;
+        if (pitch == 0) {
+          pitch = kPitchOctave;
+          Warn(ScoreWarning::Kind::NoteFolded, line, column);
+        }
         --pitch;
       }
     } else {
@@ -144,11 +186,20 @@ class ScoreReader {
 
     if (s_.position < kUnitsPerPart && !s_.tie)
       s_.notes[s_.partIndex][s_.position] = rest ? kEmptyUnit : static_cast<std::uint8_t>(pitch);
+    if (!rest) noteInPart_ = true;
     s_.tie = false;
     // Past the part's room only the count matters; keep it from overflowing.
     s_.position = s_.position > INT_MAX - units ? INT_MAX : s_.position + units;
-    if (s_.position > s_.greatestEnd) s_.greatestEnd = s_.position;
+    if (s_.position >= s_.greatestEnd) {
+      s_.greatestEnd = s_.position;
+      s_.lastNoteLine = line;
+      s_.lastNoteColumn = column;
+    }
     return MmlStatus::Ok;
+  }
+
+  void Warn(ScoreWarning::Kind kind, int line, int column, int value = 0) {
+    s_.warnings.push_back({kind, line, column, value});
   }
 
   // Moves a note by an octave toward the current octave when the pitch range
@@ -184,8 +235,11 @@ class ScoreReader {
   }
 
   MmlStatus Tempo() {
+    const int line = in_.Line();
+    const int column = in_.Column();
     const int n = in_.ReadNumber();
     if (n < kMinTempo || n > kMaxTempo) return MmlStatus::BadTempo;
+    if ((n - kMinTempo) % 10 != 0) Warn(ScoreWarning::Kind::TempoRounded, line, column, n);
     s_.tempo = n;
     return MmlStatus::Ok;
   }
@@ -212,6 +266,7 @@ class ScoreReader {
 
   MmlReader& in_;
   Score& s_;
+  bool noteInPart_ = false;  // a note was placed in the current part
 };
 
 }  // namespace

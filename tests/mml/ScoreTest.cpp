@@ -309,6 +309,42 @@ TEST(ReadScore, FivePartsKeepTheFirstFour) {
   ExpectNotes(s, {{0, 0, 5}, {1, 0, 7}, {2, 0, 9}, {3, 0, 10}});
 }
 
+// ---- What a score loses --------------------------------------------------
+
+TEST(ScoreWarnings, NameWhereTheRecordLosesSomething) {
+  struct Case {
+    const char* name;
+    const char* score;
+    std::vector<std::string> lines;
+  } const cases[] = {
+      {"nothing lost", "t120 c d e f", {}},
+      {"tempo between steps", "t112 c", {"Warning(L1,C1): tempo 112 is kept as 110"}},
+      {"a rest after a note holds it", "c r\nr4",
+       {"Warning(L1,C3): rest: the record has no rests, the note before it holds on",
+        "Warning(L2,C1): rest: the record has no rests, the note before it holds on"}},
+      {"a rest before any note is silence", "r c;r d", {}},
+      {"a tied rest is the note going on", "c &r", {}},
+      {"a high note shifts the octave after it", "o6 b",
+       {"Warning(L1,C4): note outside G3..G5, moved into it by an octave; the notes after it move too"}},
+      {"a sharp past the top folds", "o6 f+ <<g+", {"Warning(L1,C9): note outside G3..G5, moved into it by an octave"}},
+      {"a flat under the bottom folds; a low c shifts", ">g- c",
+       {"Warning(L1,C2): note outside G3..G5, moved into it by an octave",
+        "Warning(L1,C5): note outside G3..G5, moved into it by an octave; the notes after it move too"}},
+      {"ends on a bar line", "c1\nc1",
+       {"Warning(L2,C1): the score ends on a bar line: the record gets one more bar, the last note holding through it"}},
+      {"ends inside a bar", "c1 c2", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Score s;
+    ASSERT_EQ(Read(c.score, s), MmlStatus::Ok);
+    mml::FinishScoreWarnings(s);
+    std::vector<std::string> lines;
+    for (const mml::ScoreWarning& w : s.warnings) lines.push_back(mml::ScoreWarningLine(w));
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
 TEST(MmlError, AppendsOneLineWithReaderPosition) {
   MmlReader r("ab\ncde");
   for (int i = 0; i < 5; ++i) r.NextChar();

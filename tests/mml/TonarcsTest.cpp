@@ -113,6 +113,34 @@ TEST(Tonarcs, WritesFullScoreByteForByte) {
   EXPECT_EQ(ruv::CheckRecord(image).verdict, ruv::RecordVerdict::Ok);
 }
 
+// --warn compiles the same bytes and says, on standard error, what the
+// record loses; without it nothing is said.
+TEST(Tonarcs, WarnSaysWhatTheScoreLoses) {
+  TempDir dir;
+  WriteText(dir / "song.mml", "t112 c r\nc1 c2");
+  const auto quiet = RunCommand(Tonarcs("song.mml quiet.ruv 2>err.txt"), dir.path());
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_TRUE(ReadFileBytes(dir / "err.txt").empty());
+  const auto told = RunCommand(Tonarcs("--warn song.mml told.ruv 2>err.txt"), dir.path());
+  EXPECT_EQ(told.status, 0);
+  EXPECT_EQ(told.out, "");
+  const ruv::Bytes err = ReadFileBytes(dir / "err.txt");
+  EXPECT_EQ(std::string(err.begin(), err.end()),
+            "Warning(L1,C1): tempo 112 is kept as 110\n"
+            "Warning(L1,C8): rest: the record has no rests, the note before it holds on\n"
+            "Warning(L2,C4): the score ends on a bar line: the record gets one more bar, the last note holding "
+            "through it\n");
+  EXPECT_EQ(ReadFileBytes(dir / "told.ruv"), ReadFileBytes(dir / "quiet.ruv"));
+  // A score error is still the error it was, with the warnings before it.
+  WriteText(dir / "bad.mml", "t115 c x");
+  const auto bad = RunCommand(Tonarcs("--warn bad.mml 2>err.txt"), dir.path());
+  EXPECT_EQ(bad.status, 0);
+  EXPECT_EQ(bad.out, "Error(L1,C8): bad char\n");
+  const ruv::Bytes badErr = ReadFileBytes(dir / "err.txt");
+  EXPECT_EQ(std::string(badErr.begin(), badErr.end()), "Warning(L1,C1): tempo 115 is kept as 110\n");
+}
+
 TEST(Tonarcs, DerivesOutputPath) {
   struct Case {
     const char* name;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mml {
 
@@ -20,6 +21,7 @@ struct CompileResult {
   CompileStatus status = CompileStatus::Ok;
   std::string path;        // the file that failed, for the failure statuses
   std::string scoreError;  // "Error(L..,C..): ...\n" or "" for a clean score
+  std::vector<std::string> warnings;  // ScoreWarningLine of each loss, in score order
 };
 
 // Compiles the MML file inputPath into outputPath, or into

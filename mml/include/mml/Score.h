@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mml/MmlReader.h"
 #include "ruv/MusicLayout.h"
@@ -30,6 +31,25 @@ inline constexpr int kPitchC = 5;
 inline constexpr int kPitchOctave = 12;
 inline constexpr int kMaxPitch = 24;
 
+// Where a score loses something the record can't keep; the score still
+// compiles, to the same bytes, whether these are told or not.
+struct ScoreWarning {
+  enum class Kind {
+    NoteFolded,     // a note outside G3..G5 taken into it by an octave
+    OctaveShifted,  // ... and the notes after it move by an octave too
+    TempoRounded,   // a tempo between two steps of 10: the record keeps the lower
+    RestHeld,       // a rest after a note: the record has no rests, the note holds on
+    ExtraBar,       // the score ends on a bar line: one more bar, the last note holding
+  };
+  Kind kind = Kind::NoteFolded;
+  int line = 0;    // where in the score (1-based), as errors count them
+  int column = 0;
+  int value = 0;   // TempoRounded: the tempo written
+};
+
+// "Warning(L<line>,C<column>): <what is lost>"
+std::string ScoreWarningLine(const ScoreWarning& warning);
+
 // Everything the MML reader gathers; one per run. The initial values are a
 // valid empty score.
 struct Score {
@@ -47,7 +67,14 @@ struct Score {
   int position = 0;       // units taken in the current part
   int greatestEnd = 0;    // greatest position reached in any part
   std::array<std::array<std::uint8_t, kUnitsPerPart>, kTrackCount> notes;
+  std::vector<ScoreWarning> warnings;  // in score order
+  int lastNoteLine = 0;   // where the note or rest that reached greatestEnd was
+  int lastNoteColumn = 0;
 };
+
+// Adds the warnings only the whole score can tell (a last bar added after a
+// score that ends on a bar line). Call once, after ReadScore.
+void FinishScoreWarnings(Score& score);
 
 // Units of a note of length number 1, 2, 4, 8 or 16, dotted or not (24, 12,
 // 6, 3 when dotted); 0 for any other combination, dotted 16 included.
