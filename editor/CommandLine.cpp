@@ -1,10 +1,16 @@
 #include "CommandLine.h"
 
 #include <cctype>
+#include <cstring>
+#include <filesystem>
 #include <string_view>
 
+#include "mml/MusicRecord.h"
+#include "mml/Score.h"
 #include "music/Export.h"
+#include "music/Import.h"
 #include "ruv/CheckReport.h"
+#include "ruv/File.h"
 
 #ifndef KELVANE_VERSION
 #define KELVANE_VERSION "unknown"
@@ -22,6 +28,7 @@ constexpr const char* kHelp =
     "       kelvane --check [--json] FILE...\n"
     "       kelvane --export OUT.wav|OUT.mid|OUT.mml [--channels 1|2] RECORD.ruv\n"
     "       kelvane --export OUT.png|OUT.bmp GAME-OR-MANGA.ruv\n"
+    "       kelvane --import-music IN.mid|IN.mml RECORD.ruv\n"
     "       kelvane --help | --version\n"
     "\n"
     "Edits the texts and pictures of Tinkerloom record files (.ruv).\n"
@@ -190,6 +197,62 @@ int RunExport(Args args, const Context& c) {
   return kExitOk;
 }
 
+// --import-music IN OUT: IN's music into the Record OUT (its texts kept), or
+// into a new Record when OUT doesn't exist; sealed and written whole.
+int RunImportMusic(Args args, const Context& c) {
+  std::ostream& err = c.err;
+  if (args.size() != 3) {
+    err << "kelvane: --import-music needs a MIDI file or an MML score and a record (see kelvane --help)\n";
+    return kExitUsage;
+  }
+  const std::string& inPath = args[1];
+  const std::string& outPath = args[2];
+  ruv::Bytes input;
+  const ruv::FileReadResult read = ruv::ReadWholeFile(inPath, input);
+  if (read.status != ruv::FileReadStatus::Ok) {
+    err << "Can't read \"" << inPath << "\": "
+        << (read.status == ruv::FileReadStatus::TooLarge ? std::string("too large") : std::strerror(read.error)) << '\n';
+    return kExitRefused;
+  }
+  const music::MusicImport music = music::ImportMusic(input, inPath);
+  if (music.status == music::ImportStatus::UnknownFormat) {
+    err << "kelvane: can't import '" << inPath << "': " << music::ImportFailureText(music) << '\n';
+    return kExitUsage;
+  }
+  if (music.status != music::ImportStatus::Ok) {
+    err << (music.status == music::ImportStatus::ScoreError ? "" : inPath + ": ") << music::ImportFailureText(music)
+        << '\n';
+    return kExitRefused;
+  }
+  ruv::Bytes record;
+  std::error_code exists;
+  if (std::filesystem::exists(outPath, exists)) {
+    // An existing file is changed only when it is a good Record: anything
+    // else would be lost.
+    const ruv::FileCheck check = ruv::CheckRecordFile(outPath, record);
+    if (!check.ok) {
+      err << outPath << ": " << check.message << '\n';
+      return kExitRefused;
+    }
+    if (check.type != ruv::kTypeRecord) {
+      err << outPath << ": a " << ruv::TypeName(check.type) << " has no music to replace\n";
+      return kExitRefused;
+    }
+  } else {
+    record = mml::BuildMusicRecord(mml::Score(), inPath);
+    for (const ruv::TextSlot slot : {ruv::kSlotBrandText, ruv::kSlotAuthor, ruv::kSlotComment})
+      ruv::WriteText(record, slot, "kelvane");
+  }
+  music::StoreImport(record, music);
+  ruv::StampAndSealRecord(record, ruv::kTypeRecord);
+  if (ruv::WriteFileAtomic(outPath, record) != ruv::FileWriteStatus::Ok) {
+    err << "Can't write \"" << outPath << "\"\n";
+    return kExitRefused;
+  }
+  for (const std::string& w : music.warnings) err << (w.rfind("Warning", 0) == 0 ? "" : "Warning: ") << w << '\n';
+  return kExitOk;
+}
+
 struct Command {
   std::string_view option;  // the first argument that selects the command
   int (*run)(Args args, const Context& context);  // gets every argument
@@ -201,6 +264,7 @@ constexpr Command kCommands[] = {
     {"--check", RunCheck},
     {"--json", RunCheck},
     {"--export", RunExport},
+    {"--import-music", RunImportMusic},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "music/Import.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -307,6 +308,35 @@ MusicImport ImportMml(std::string_view score, std::string_view name) {
     for (int u = 0; u < kUnitCount; ++u)
       result.units[static_cast<std::size_t>(t)][static_cast<std::size_t>(u)] = record[ruv::UnitOffset(t, u)];
   return result;
+}
+
+MusicImport ImportMusic(std::span<const std::uint8_t> bytes, const std::string& path) {
+  std::string extension;
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) extension = path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".mid" || extension == ".midi") return ImportMidi(bytes);
+  if (extension == ".mml") {
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    return ImportMml(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name);
+  }
+  MusicImport unknown;
+  unknown.status = ImportStatus::UnknownFormat;
+  return unknown;
+}
+
+std::string ImportFailureText(const MusicImport& music) {
+  switch (music.status) {
+    case ImportStatus::Ok: return {};
+    case ImportStatus::UnknownFormat: return "the name must end in .mid, .midi or .mml";
+    case ImportStatus::NotMidi: return "not a Standard MIDI file (or one cut short)";
+    case ImportStatus::MidiFormat2: return "a format 2 MIDI file holds separate songs; save it as format 0 or 1";
+    case ImportStatus::TimeCodeDivision: return "a MIDI file timed in SMPTE frames can't be put on sixteenths";
+    case ImportStatus::BadMidiEvent: return "the MIDI file holds an event its format doesn't allow";
+    case ImportStatus::ScoreError: return music.message;
+  }
+  return {};
 }
 
 bool StoreImport(std::span<std::uint8_t> record, const MusicImport& music) {

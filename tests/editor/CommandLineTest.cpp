@@ -11,6 +11,8 @@
 
 #include "CommandLine.h"
 #include "TestRecords.h"
+#include "ruv/MusicLayout.h"
+#include "ruv/RecordCheck.h"
 
 namespace {
 
@@ -215,6 +217,87 @@ TEST(KelvaneProgram, ExportsTheMusicOfARecordWithoutADisplay) {
   const Bytes again = testing_support::ReadFileBytes(dir / "again.ruv");
   ASSERT_EQ(again.size(), song.size());
   EXPECT_TRUE(std::equal(song.begin() + 256, song.end(), again.begin() + 256));
+}
+
+// --import-music: a score or a MIDI file into a new Record, or into an
+// existing Record whose texts stay; refusals write nothing.
+TEST(KelvaneProgram, ImportsMusicWithoutADisplay) {
+  TempDir dir;
+  WriteFileBytes(dir / "tune.mml", Bytes{'t', '1', '1', '2', ' ', 'c', ' ', 'r', ' ', 'e'});
+  WriteFileBytes(dir / "bad.mml", Bytes{'c', ' ', 'x'});
+  WriteFileBytes(dir / "junk.mid", Bytes{'n', 'o', 't', ' ', 'm', 'i', 'd', 'i'});
+  WriteFileBytes(dir / "game.ruv", MakeValidRecord(ruv::kTypeGame));
+  ruv::Bytes mine = MakeValidRecord(ruv::kTypeRecord);
+  ruv::WriteText(mine, ruv::kSlotTitle, "my song");
+  ruv::SealRecord(mine, ruv::kTypeRecord);
+  WriteFileBytes(dir / "mine.ruv", mine);
+
+  struct Case {
+    const char* name;
+    const char* args;
+    int status;
+    const char* err;
+  } const cases[] = {
+      {"new record from a score", "--import-music tune.mml new.ruv", 0,
+       "Warning(L1,C8): rest: the record has no rests, the note before it holds on\n"
+       "Warning(L1,C1): tempo 112 is kept as 110\n"},
+      {"into an existing record", "--import-music tune.mml mine.ruv", 0, nullptr},
+      {"a score with an error", "--import-music bad.mml bad.ruv", 1, "Error(L1,C3): bad char\n"},
+      {"not a MIDI file", "--import-music junk.mid junk.ruv", 1, "junk.mid: not a Standard MIDI file (or one cut short)\n"},
+      {"a Game is not replaced", "--import-music tune.mml game.ruv", 1, "game.ruv: a Game has no music to replace\n"},
+      {"an unknown kind of file", "--import-music tune.txt x.ruv", 1, nullptr},
+      {"a missing input", "--import-music missing.mid x.ruv", 1, "Can't read \"missing.mid\": No such file or directory\n"},
+      {"one name", "--import-music tune.mml", 2,
+       "kelvane: --import-music needs a MIDI file or an MML score and a record (see kelvane --help)\n"},
+  };
+  const Bytes game = testing_support::ReadFileBytes(dir / "game.ruv");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = RunCommand(Kelvane(std::string(c.args) + " 2>err.txt"), dir.path());
+    EXPECT_EQ(r.status, c.status);
+    if (c.err) {
+      const Bytes err = testing_support::ReadFileBytes(dir / "err.txt");
+      std::string text(err.begin(), err.end());
+      // The warnings come in score order; compare them as a set of lines.
+      std::vector<std::string> got, want;
+      for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        got.push_back(text.substr(at, end - at));
+        at = end + 1;
+      }
+      const std::string expected = c.err;
+      for (std::size_t at = 0; at < expected.size();) {
+        const std::size_t end = expected.find('\n', at);
+        want.push_back(expected.substr(at, end - at));
+        at = end + 1;
+      }
+      std::sort(got.begin(), got.end());
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(got, want);
+    }
+  }
+  for (const char* never : {"bad.ruv", "junk.ruv", "x.ruv"}) EXPECT_FALSE(std::filesystem::exists(dir / never)) << never;
+  EXPECT_EQ(testing_support::ReadFileBytes(dir / "game.ruv"), game);
+
+  // The new record: sealed, a Record named after the score, its music the
+  // score's; the existing one keeps its title and gets the same music.
+  Bytes made = testing_support::ReadFileBytes(dir / "new.ruv");
+  ASSERT_EQ(ruv::CheckRecord(made).verdict, ruv::RecordVerdict::Ok);
+  EXPECT_EQ(ruv::ReadText(made, ruv::kSlotTitle), "tune.mml");
+  EXPECT_EQ(ruv::ReadText(made, ruv::kSlotAuthor), "kelvane");
+  Bytes replaced = testing_support::ReadFileBytes(dir / "mine.ruv");
+  ASSERT_EQ(ruv::CheckRecord(replaced).verdict, ruv::RecordVerdict::Ok);
+  EXPECT_EQ(ruv::ReadText(replaced, ruv::kSlotTitle), "my song");
+  EXPECT_TRUE(std::equal(made.begin() + ruv::kHeaderSize, made.end(), replaced.begin() + ruv::kHeaderSize));
+
+  // Its MIDI export imports back to the same music.
+  ASSERT_EQ(RunCommand(Kelvane("--export tune.mid new.ruv"), dir.path()).status, 0);
+  ASSERT_EQ(RunCommand(Kelvane("--import-music tune.mid again.ruv 2>err.txt"), dir.path()).status, 0);
+  const Bytes again = testing_support::ReadFileBytes(dir / "again.ruv");
+  for (int t = 0; t < 8; ++t)
+    for (int u = 0; u < 768; ++u) ASSERT_EQ(again[ruv::UnitOffset(t, u)], made[ruv::UnitOffset(t, u)]) << t << " " << u;
+  EXPECT_EQ(again[ruv::kOffsetTempoCode], made[ruv::kOffsetTempoCode]);
+  EXPECT_EQ(again[ruv::kOffsetBarCount], made[ruv::kOffsetBarCount]);
 }
 
 }  // namespace

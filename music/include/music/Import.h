@@ -18,6 +18,7 @@ namespace music {
 
 enum class ImportStatus {
   Ok,
+  UnknownFormat,    // the file's name ends in none of .mid, .midi, .mml
   NotMidi,          // no MThd header, or a chunk runs past the file's end
   MidiFormat2,      // format 2 (independent sequences) has no one tempo to follow
   TimeCodeDivision, // the division counts SMPTE frames, not ticks per quarter
@@ -55,6 +56,14 @@ MusicImport ImportMidi(std::span<const std::uint8_t> file);
 // An MML score, compiled as tonarcs compiles it; its warnings are the
 // tonarcs --warn lines. name is the score's file name (the title tonarcs gives).
 MusicImport ImportMml(std::string_view score, std::string_view name);
+
+// The import of a file's bytes by its name's extension (case ignored):
+// ".mid" and ".midi" as MIDI, ".mml" as a score named by the file's name.
+MusicImport ImportMusic(std::span<const std::uint8_t> bytes, const std::string& path);
+
+// Why an import was refused, in the user's words ("not a Standard MIDI
+// file"); for ScoreError the compiler's line. "" for Ok.
+std::string ImportFailureText(const MusicImport& music);
 
 // Writes the import's music into a Record image of at least 8192 bytes:
 // the MML body whole, or a MIDI import's unit bytes, tempo code and bar
