@@ -268,6 +268,11 @@ music::EditStatus EditingCore::SetBarCount(int bars) {
   });
 }
 
+bool EditingCore::ImportMusic(const music::MusicImport& music) {
+  if (MayChangeMusic() != EditRule::Ok || music.status != music::ImportStatus::Ok) return false;
+  return Change("Import Music", 0, false, [&music](std::span<std::uint8_t> image) { return music::StoreImport(image, music); });
+}
+
 bool EditingCore::Undo() {
   if (!doc_.Undo()) return false;
   Notify(ChangeNotice::Cause::Undo, doc_.LastChanged());

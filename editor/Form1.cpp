@@ -30,6 +30,7 @@
 #include "SettingPage.h"
 #include "WholeFile.h"
 #include "music/Export.h"
+#include "music/Import.h"
 
 namespace kelvane {
 
@@ -120,6 +121,8 @@ void TForm1::BuildMenus() {
   KeySaveAs->setObjectName(QStringLiteral("KeySaveAs"));
   KeyExportMusic = KeyFile->addAction(QStringLiteral("Export &Music..."));
   KeyExportMusic->setObjectName(QStringLiteral("KeyExportMusic"));
+  KeyImportMusic = KeyFile->addAction(QStringLiteral("&Import Music..."));
+  KeyImportMusic->setObjectName(QStringLiteral("KeyImportMusic"));
   KeyFile->addSeparator()->setObjectName(QStringLiteral("KeyFileBar01"));
   KeyExit = KeyFile->addAction(QStringLiteral("E&xit"));
   KeyExit->setObjectName(QStringLiteral("KeyExit"));
@@ -201,6 +204,7 @@ void TForm1::WireHandlers() {
   Wire(KeySave, &QAction::triggered, &TForm1::KeySaveClick);
   Wire(KeySaveAs, &QAction::triggered, &TForm1::KeySaveAsClick);
   Wire(KeyExportMusic, &QAction::triggered, &TForm1::KeyExportMusicClick);
+  Wire(KeyImportMusic, &QAction::triggered, &TForm1::KeyImportMusicClick);
   Wire(KeyExit, &QAction::triggered, &TForm1::KeyExitClick);
   Wire(KeyAbout, &QAction::triggered, &TForm1::KeyAboutClick);
   Wire(KeyUndo, &QAction::triggered, &TForm1::KeyUndoClick);
@@ -372,6 +376,7 @@ void TForm1::KeyFileClick() {
   KeySave->setVisible(fullSize);
   KeySaveAs->setVisible(fullSize);
   KeyExportMusic->setVisible(fullSize && core_.Doc().RecordType == ruv::kTypeRecord);
+  KeyImportMusic->setVisible(fullSize && core_.Doc().RecordType == ruv::kTypeRecord);
 }
 
 void TForm1::KeyExportMusicClick() {
@@ -394,6 +399,27 @@ void TForm1::KeyExportMusicClick() {
   for (const music::MusicWarning warning : warnings)
     text += QStringLiteral("\n- ") + QString::fromUtf8(music::MusicWarningText(warning));
   prompts_.MessageBox(this, text, QStringLiteral("Export"), QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok);
+}
+
+void TForm1::KeyImportMusicClick() {
+  if (core_.MayChangeMusic() != EditRule::Ok) return;
+  const std::optional<QString> name = prompts_.OpenFileName(
+      this, QStringLiteral("Import Music"), QString(),
+      QStringLiteral("MIDI files and MML scores (*.mid *.midi *.mml);;All files (*)"), QStringLiteral("mid"));
+  if (!name) return;
+  const ruv::Bytes bytes = ReadWholeFile(*name);
+  const music::MusicImport music = music::ImportMusic(bytes, name->toStdString());
+  if (music.status != music::ImportStatus::Ok) {
+    prompts_.MessageBox(this, QStringLiteral("Can't import \"%1\": %2").arg(*name, FromUtf8(music::ImportFailureText(music))),
+                        QStringLiteral("Import Music"), QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok);
+    return;
+  }
+  core_.ImportMusic(music);
+  if (music.warnings.empty()) return;
+  QString text = QStringLiteral("Imported, but:");
+  for (const std::string& warning : music.warnings) text += QStringLiteral("\n- ") + FromUtf8(warning);
+  prompts_.MessageBox(this, text, QStringLiteral("Import Music"), QMessageBox::Ok, QMessageBox::Information,
+                      QMessageBox::Ok);
 }
 
 void TForm1::KeyExitClick() { close(); }

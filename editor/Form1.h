@@ -76,6 +76,11 @@ class TForm1 : public QMainWindow {
   // What the format can't carry is told in a message box ("Export"); a file
   // that can't be written throws EditorError and leaves any old file whole.
   void KeyExportMusicClick();
+  // File > Import Music...: with a full-size Record, a MIDI file or an MML
+  // score from the open dialog replaces its music as one undoable step;
+  // what the record can't keep is listed after, and a file that can't be
+  // imported is named in a message box ("Import Music") and changes nothing.
+  void KeyImportMusicClick();
   // File > Exit: asks the window to close, which runs the close question.
   void KeyExitClick();
   // Help > About: program name, version and purpose in a message box.
@@ -162,6 +167,7 @@ class TForm1 : public QMainWindow {
   QAction* KeySave = nullptr;
   QAction* KeySaveAs = nullptr;
   QAction* KeyExportMusic = nullptr;
+  QAction* KeyImportMusic = nullptr;
   QAction* KeyExit = nullptr;
   QMenu* KeyEdit = nullptr;
   QAction* KeyUndo = nullptr;

@@ -256,6 +256,39 @@ TEST_F(MusicPageTest, TypedTempoShowsWhatTheRecordHolds) {
   EXPECT_EQ(tempo->value(), 240);
 }
 
+// File > Import Music: a MIDI file's music replaces the Record's as one
+// step; what it can't keep is listed; a file that is no music changes nothing.
+TEST_F(MusicPageTest, ImportMusicReplacesTheMusicAsOneStep) {
+  OpenSong("t120 c4 d4 e4 f4");
+  const ruv::Bytes opened = Image();
+  // Two notes on channel 3 and a drum: 96 ticks a quarter.
+  const ruv::Bytes midi{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                        'M', 'T', 'r', 'k', 0, 0, 0, 24,
+                        0, 0x92, 67, 100, 48, 0x82, 67, 0, 0, 0x92, 72, 100, 48, 0x82, 72, 0,
+                        0, 0x99, 36, 100, 0, 0xFF, 0x2F, 0};
+  const auto path = WriteRecord("tune.mid", midi);
+  prompts_.openNames.push_back(Q(path));
+  Find<QAction>("KeyImportMusic")->trigger();
+  EXPECT_EQ(Unit(0, 0), 12);  // G4 -> pitch 12
+  EXPECT_EQ(Unit(0, 2), 17);  // C5 -> pitch 17
+  EXPECT_EQ(Unit(0, 4), 0xFF);
+  EXPECT_EQ(page_->Song().tracks[0].size(), 2u) << "the page shows the new music";
+  EXPECT_EQ(Find<QAction>("KeyUndo")->text(), U("&Undo Import Music"));
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text, U("Imported, but:\n- the drums (channel 10) are left out"));
+  Find<QAction>("KeyUndo")->trigger();
+  EXPECT_EQ(Image(), opened);
+
+  const auto junk = WriteRecord("junk.mid", ruv::Bytes{'n', 'o'});
+  prompts_.openNames.push_back(Q(junk));
+  Find<QAction>("KeyImportMusic")->trigger();
+  EXPECT_EQ(Image(), opened);
+  ASSERT_EQ(prompts_.boxes.size(), 2u);
+  EXPECT_EQ(prompts_.boxes[1].text,
+            U("Can't import \"") + Q(junk) + U("\": not a Standard MIDI file (or one cut short)"));
+  EXPECT_EQ(prompts_.boxes[1].caption, U("Import Music"));
+}
+
 TEST_F(MusicPageTest, TempoAndBarCountAreFields) {
   OpenSong();
   auto* tempo = Find<QSpinBox>("SpinTempo");

@@ -17,6 +17,7 @@
 #include "editing/ObjectTree.h"
 #include "editing/PaintTarget.h"
 #include "editing/TargetPicture.h"
+#include "music/Import.h"
 #include "music/SongEdit.h"
 #include "picture/IndexedPicture.h"
 #include "picture/PictureRecord.h"
@@ -118,6 +119,9 @@ class EditingCore {
   music::EditStatus ChangeNote(int track, int unit, int pitch);
   music::EditStatus RemoveNote(int track, int unit);
   music::EditStatus SetTempoCode(int code);
+  // Replaces the Record's music by an import's ("Import Music"); false,
+  // nothing changed, when it can't be stored (not a Record, not Ok).
+  bool ImportMusic(const music::MusicImport& music);
   music::EditStatus SetBarCount(int bars);
 
   // Takes back or makes again the last change, whatever it was.
