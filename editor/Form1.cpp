@@ -382,15 +382,21 @@ void TForm1::KeyFileClick() {
 void TForm1::KeyExportMusicClick() {
   if (!IsFullSize() || core_.Doc().RecordType != ruv::kTypeRecord) return;
   const QFileInfo source(FilePath());
-  const std::optional<QString> name = prompts_.SaveFileName(
+  const QString stereoWav = QStringLiteral("WAV audio, stereo (*.wav)");
+  QString chosen;
+  const std::optional<QString> name = prompts_.SaveFileNameAndFilter(
       this, QStringLiteral("Export"), source.dir().filePath(source.completeBaseName() + QStringLiteral(".wav")),
-      QStringLiteral("WAV audio (*.wav);;Standard MIDI file (*.mid);;MML score (*.mml)"), QStringLiteral("wav"));
+      QStringLiteral("WAV audio (*.wav);;") + stereoWav +
+          QStringLiteral(";;Standard MIDI file (*.mid);;MML score (*.mml)"),
+      QStringLiteral("wav"), chosen);
   if (!name) return;
   const QString path = WithDefaultExtension(*name, QStringLiteral("wav"));
   std::vector<music::MusicWarning> warnings;
   music::ExportStatus status = music::ExportStatus::Ok;
-  const ruv::Bytes bytes =
-      music::ExportRecordBytes(core_.Doc().Image, music::ExportFormatOf(path.toStdString()), warnings, status);
+  music::SynthOptions synth;
+  synth.channels = chosen == stereoWav ? 2 : 1;  // the stereo of playback's pan
+  const ruv::Bytes bytes = music::ExportRecordBytes(core_.Doc().Image, music::ExportFormatOf(path.toStdString()),
+                                                    warnings, status, synth);
   if (status != music::ExportStatus::Ok) throw EditorError(MusicExportError(status, path));
   // The editor's one writer, as saves and pictures: a failure names its reason.
   WriteWholeFile(path, QByteArrayView(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));

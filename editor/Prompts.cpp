@@ -11,7 +11,7 @@ namespace {
 // as the filter only) or a path (its folder is opened and its name selected).
 std::optional<QString> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
                                      const QString& initialName, const QString& filter,
-                                     const QString& defaultExtension) {
+                                     const QString& defaultExtension, QString* chosenFilter = nullptr) {
   QFileDialog dialog(parent, title);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -23,6 +23,7 @@ std::optional<QString> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mo
     dialog.selectFile(QFileInfo(initialName).fileName());
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  if (chosenFilter) *chosenFilter = dialog.selectedNameFilter();
   return dialog.selectedFiles().constFirst();
 }
 
@@ -49,6 +50,12 @@ std::optional<QString> QtPrompts::OpenFileName(QWidget* parent, const QString& t
 std::optional<QString> QtPrompts::SaveFileName(QWidget* parent, const QString& title, const QString& initialName,
                                                const QString& filter, const QString& defaultExtension) {
   return RunFileDialog(parent, QFileDialog::AcceptSave, title, initialName, filter, defaultExtension);
+}
+
+std::optional<QString> QtPrompts::SaveFileNameAndFilter(QWidget* parent, const QString& title,
+                                                        const QString& initialName, const QString& filter,
+                                                        const QString& defaultExtension, QString& chosenFilter) {
+  return RunFileDialog(parent, QFileDialog::AcceptSave, title, initialName, filter, defaultExtension, &chosenFilter);
 }
 
 }  // namespace kelvane

@@ -32,6 +32,16 @@ class Prompts {
   // chosen name, or nothing when cancelled.
   virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& title, const QString& initialName,
                                               const QString& filter, const QString& defaultExtension) = 0;
+
+  // The save dialog as SaveFileName, also telling which of filter's
+  // entries (";;"-separated) the user had picked in chosenFilter. Unless a
+  // prompt knows better, the first entry.
+  virtual std::optional<QString> SaveFileNameAndFilter(QWidget* parent, const QString& title,
+                                                       const QString& initialName, const QString& filter,
+                                                       const QString& defaultExtension, QString& chosenFilter) {
+    chosenFilter = filter.section(QStringLiteral(";;"), 0, 0);
+    return SaveFileName(parent, title, initialName, filter, defaultExtension);
+  }
 };
 
 // Prompts answered by the user through QMessageBox and QFileDialog.
@@ -44,6 +54,9 @@ class QtPrompts final : public Prompts {
                                       const QString& filter, const QString& defaultExtension) override;
   std::optional<QString> SaveFileName(QWidget* parent, const QString& title, const QString& initialName,
                                       const QString& filter, const QString& defaultExtension) override;
+  std::optional<QString> SaveFileNameAndFilter(QWidget* parent, const QString& title, const QString& initialName,
+                                               const QString& filter, const QString& defaultExtension,
+                                               QString& chosenFilter) override;
 };
 
 }  // namespace kelvane

@@ -335,6 +335,19 @@ TEST_F(MusicPageTest, ExportWritesTheChosenFormat) {
   EXPECT_EQ(prompts_.saveDialogs.back().title, U("Export"));
   EXPECT_FALSE(Form().Doc().Modified());
 
+  // WAV mono unless the stereo entry is picked (channels: bytes 22, 23).
+  const auto channels = [this](const char* file) {
+    const ruv::Bytes wav = ReadFileBytes(dir_ / file);
+    return wav.size() > 23 ? wav[22] | wav[23] << 8 : -1;
+  };
+  EXPECT_EQ(channels("out.wav"), 1);
+  prompts_.saveNames.push_back(Q(dir_ / "stereo.wav"));
+  prompts_.chosenFilters.push_back(U("WAV audio, stereo (*.wav)"));
+  Find<QAction>("KeyExportMusic")->trigger();
+  EXPECT_EQ(channels("stereo.wav"), 2);
+  EXPECT_EQ(prompts_.saveDialogs.back().filter,
+            U("WAV audio (*.wav);;WAV audio, stereo (*.wav);;Standard MIDI file (*.mid);;MML score (*.mml)"));
+
   // Notes in track 5 can't be written as MML: the export says so.
   Find<QComboBox>("ComboTrack")->setCurrentIndex(4);
   Click(3, 3);

@@ -66,6 +66,21 @@ class ScriptedPrompts final : public kelvane::Prompts {
     return Next(saveNames, "save");
   }
 
+  // The filter the next save dialog reports as picked; its first when none
+  // is queued.
+  std::deque<QString> chosenFilters;
+
+  std::optional<QString> SaveFileNameAndFilter(QWidget* parent, const QString& title, const QString& initialName,
+                                               const QString& filter, const QString& defaultExtension,
+                                               QString& chosenFilter) override {
+    chosenFilter = filter.section(QStringLiteral(";;"), 0, 0);
+    if (!chosenFilters.empty()) {
+      chosenFilter = chosenFilters.front();
+      chosenFilters.pop_front();
+    }
+    return SaveFileName(parent, title, initialName, filter, defaultExtension);
+  }
+
   // Texts of the boxes shown so far, in order.
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;
