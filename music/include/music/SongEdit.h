@@ -29,6 +29,8 @@ enum class EditStatus {
   BadPitch,       // pitch outside 0..24
   BadTempoCode,   // tempo code outside 0..18
   BadBarCount,    // bar count outside 1..24
+  OutOfRange,     // a note would be moved out of 0..24
+  BadRange,       // a selection or bar outside the song
 };
 
 // Stores pitch 0..24 at unit 0..767 of track 0..7. A note placed after the
