@@ -268,6 +268,36 @@ music::EditStatus EditingCore::SetBarCount(int bars) {
   });
 }
 
+music::EditStatus EditingCore::TransposeUnits(music::UnitRange range, int semitones) {
+  return ChangeMusic("Transpose", [&](std::span<std::uint8_t> image, std::vector<music::ByteRange>& changes) {
+    return music::Transpose(image, range, semitones, changes);
+  });
+}
+
+music::EditStatus EditingCore::ClearUnits(const std::string& name, music::UnitRange range) {
+  return ChangeMusic(name, [&](std::span<std::uint8_t> image, std::vector<music::ByteRange>& changes) {
+    return music::ClearUnits(image, range, changes);
+  });
+}
+
+music::EditStatus EditingCore::PasteUnits(const music::MusicClip& clip, int at) {
+  return ChangeMusic("Paste", [&](std::span<std::uint8_t> image, std::vector<music::ByteRange>& changes) {
+    return music::PasteUnits(image, clip, at, changes);
+  });
+}
+
+music::EditStatus EditingCore::InsertBar(int bar, std::uint8_t tracks) {
+  return ChangeMusic("Insert Bar", [&](std::span<std::uint8_t> image, std::vector<music::ByteRange>& changes) {
+    return music::InsertBar(image, bar, tracks, changes);
+  });
+}
+
+music::EditStatus EditingCore::DeleteBar(int bar, std::uint8_t tracks) {
+  return ChangeMusic("Delete Bar", [&](std::span<std::uint8_t> image, std::vector<music::ByteRange>& changes) {
+    return music::DeleteBar(image, bar, tracks, changes);
+  });
+}
+
 bool EditingCore::ImportMusic(const music::MusicImport& music) {
   if (MayChangeMusic() != EditRule::Ok || music.status != music::ImportStatus::Ok) return false;
   return Change("Import Music", 0, false, [&music](std::span<std::uint8_t> image) { return music::StoreImport(image, music); });

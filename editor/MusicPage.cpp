@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -146,7 +148,10 @@ MusicPage::MusicPage(EditingCore& core, std::function<void(const QString&)> repo
     if (IsPlaying()) Stop();
     cursorUnit_ = unit;
     roll_->SetCursorUnit(unit);
+    roll_->SetSelection({0, 0, 0});
   });
+  connect(roll_, &PianoRoll::HeaderDragged, this, &MusicPage::SelectUnits);
+  BuildSelectionActions();
   connect(spinTempo_, &QSpinBox::valueChanged, this,
           [this](int tempo) { emit TempoCodeChosen(music::NearestTempoCode(tempo)); });
   connect(spinBars_, &QSpinBox::valueChanged, this, [this](int bars) { emit BarCountChosen(bars); });
@@ -207,6 +212,120 @@ void MusicPage::Hear(const ChangeNotice& notice) {
 void MusicPage::ShowRecord() {
   music::Song song;
   if (music::ReadSong(core_.Doc().Image, song) == music::SongStatus::Ok) ShowSong(song);
+}
+
+// ---- Editing by selection -------------------------------------------------------
+
+void MusicPage::BuildSelectionActions() {
+  selectionMenu_ = new QMenu(this);
+  selectionMenu_->setObjectName(QStringLiteral("MenuRollSelection"));
+  const auto item = [this](const char* name, const char* text, QKeySequence keys, auto handler) {
+    QAction* action = selectionMenu_->addAction(QString::fromLatin1(text));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(keys);
+    // The keys work wherever the focus is on the page.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  item("KeyRollCut", "Cu&t", QKeySequence::Cut, [this] { CutSelection(); });
+  item("KeyRollCopy", "&Copy", QKeySequence::Copy, [this] { CopySelection(); });
+  item("KeyRollPaste", "&Paste at the Cursor", QKeySequence::Paste, [this] { PasteAtCursor(); });
+  item("KeyRollDelete", "&Delete", QKeySequence::Delete, [this] { DeleteSelection(); });
+  selectionMenu_->addSeparator();
+  item("KeyRollUp", "Transpose &Up", QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { TransposeSelection(1); });
+  item("KeyRollDown", "Transpose Do&wn", QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { TransposeSelection(-1); });
+  item("KeyRollOctaveUp", "&Octave Up", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up),
+       [this] { TransposeSelection(12); });
+  item("KeyRollOctaveDown", "Octave Dow&n", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down),
+       [this] { TransposeSelection(-12); });
+  selectionMenu_->addSeparator();
+  item("KeyRollInsertBar", "&Insert Bar", QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { InsertBarAtSelection(); });
+  item("KeyRollDeleteBar", "Delete &Bar", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { DeleteBarAtSelection(); });
+  connect(roll_, &PianoRoll::MenuRequested, this, [this](QPoint global) { selectionMenu_->popup(global); });
+}
+
+std::uint8_t MusicPage::ShownTracks() const {
+  std::uint8_t tracks = 0;
+  for (int t = 0; t < music::kTrackCount; ++t)
+    if (roll_->IsTrackVisible(t)) tracks = static_cast<std::uint8_t>(tracks | 1u << t);
+  return tracks;
+}
+
+void MusicPage::SelectUnits(int firstUnit, int endUnit) {
+  roll_->SetSelection({firstUnit, endUnit, ShownTracks()});
+  cursorUnit_ = firstUnit;
+  roll_->SetCursorUnit(firstUnit);
+}
+
+const music::UnitRange& MusicPage::SelectedUnits() const { return roll_->Selection(); }
+
+int MusicPage::SelectionBar() const {
+  const music::UnitRange& s = roll_->Selection();
+  return (s.Empty() ? cursorUnit_ : s.first) / music::kUnitsPerBar;
+}
+
+void MusicPage::Tell(music::EditStatus status, const QString& what) {
+  if (status == music::EditStatus::OutOfRange)
+    labelStatus_->setText(QStringLiteral("Can't %1: a note would leave G3..G5").arg(what));
+  else if (status == music::EditStatus::BadRange)
+    labelStatus_->setText(QStringLiteral("Can't %1: select units first (drag over the bar numbers)").arg(what));
+  else
+    labelStatus_->clear();
+}
+
+void MusicPage::TransposeSelection(int semitones) {
+  if (core_.MayChangeMusic() != EditRule::Ok) return;
+  Tell(core_.TransposeUnits(roll_->Selection(), semitones), QStringLiteral("transpose"));
+}
+
+void MusicPage::CopySelection() {
+  if (core_.MayChangeMusic() != EditRule::Ok) return;
+  const music::MusicClip taken = music::CopyUnits(core_.Doc().Image, roll_->Selection());
+  if (taken.Empty()) {
+    Tell(music::EditStatus::BadRange, QStringLiteral("copy"));
+    return;
+  }
+  clip_ = taken;
+  Tell(music::EditStatus::Ok, {});
+}
+
+void MusicPage::CutSelection() {
+  if (core_.MayChangeMusic() != EditRule::Ok) return;
+  const music::MusicClip taken = music::CopyUnits(core_.Doc().Image, roll_->Selection());
+  if (taken.Empty()) {
+    Tell(music::EditStatus::BadRange, QStringLiteral("cut"));
+    return;
+  }
+  clip_ = taken;
+  Tell(core_.ClearUnits("Cut", roll_->Selection()), QStringLiteral("cut"));
+}
+
+void MusicPage::PasteAtCursor() {
+  if (core_.MayChangeMusic() != EditRule::Ok) return;
+  if (clip_.Empty()) {
+    labelStatus_->setText(QStringLiteral("Nothing to paste: copy or cut units first"));
+    return;
+  }
+  Tell(core_.PasteUnits(clip_, cursorUnit_), QStringLiteral("paste"));
+}
+
+void MusicPage::DeleteSelection() {
+  if (core_.MayChangeMusic() != EditRule::Ok) return;
+  Tell(core_.ClearUnits("Delete", roll_->Selection()), QStringLiteral("delete"));
+}
+
+void MusicPage::InsertBarAtSelection() {
+  if (core_.MayChangeMusic() != EditRule::Ok) return;
+  const std::uint8_t tracks = roll_->Selection().Empty() ? ShownTracks() : roll_->Selection().tracks;
+  Tell(core_.InsertBar(SelectionBar(), tracks), QStringLiteral("insert a bar"));
+}
+
+void MusicPage::DeleteBarAtSelection() {
+  if (core_.MayChangeMusic() != EditRule::Ok) return;
+  const std::uint8_t tracks = roll_->Selection().Empty() ? ShownTracks() : roll_->Selection().tracks;
+  Tell(core_.DeleteBar(SelectionBar(), tracks), QStringLiteral("delete a bar"));
 }
 
 void MusicPage::MusicRollClick(RollCell cell) {

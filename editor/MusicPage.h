@@ -18,6 +18,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
@@ -42,6 +43,20 @@ class MusicPage : public QWidget {
   // there or places one; the tempo and bar count fields. Each change is one
   // command; nothing happens without a full-size Record.
   void MusicRollClick(RollCell cell);
+
+  // Editing by selection: drag over the bar numbers to select units of the
+  // shown tracks (Shift extends); these act on the selection (Paste at the
+  // play cursor, Insert and Delete Bar at the selection's first bar or the
+  // cursor's), each one undoable step. A refused edit says why under the roll.
+  void SelectUnits(int firstUnit, int endUnit);
+  const music::UnitRange& SelectedUnits() const;
+  void TransposeSelection(int semitones);
+  void CutSelection();
+  void CopySelection();
+  void PasteAtCursor();
+  void DeleteSelection();
+  void InsertBarAtSelection();
+  void DeleteBarAtSelection();
   void SpinTempoChange(int code);
   void SpinBarsChange(int bars);
   const music::Song& Song() const { return roll_->Song(); }
@@ -69,6 +84,11 @@ class MusicPage : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void BuildSelectionActions();
+  std::uint8_t ShownTracks() const;
+  int SelectionBar() const;
+  // Says why an edit changed nothing, or clears the line.
+  void Tell(music::EditStatus status, const QString& what);
   void FollowSound();
   void Hear(const ChangeNotice& notice);
   // The song as the record holds it now.
@@ -85,6 +105,8 @@ class MusicPage : public QWidget {
   QSpinBox* spinBars_ = nullptr;
   QPushButton* buttonPlay_ = nullptr;
   QLabel* labelStatus_ = nullptr;  // why a click changed nothing
+  music::MusicClip clip_;           // what Copy and Cut took
+  QMenu* selectionMenu_ = nullptr;
   MusicPlayback* playback_ = nullptr;
   QTimer* cursorTimer_ = nullptr;
   int cursorUnit_ = 0;

@@ -123,6 +123,11 @@ void PianoRoll::paintEvent(QPaintEvent* event) {
     }
   }
 
+  if (!selection_.Empty())
+    p.fillRect(QRect(g.UnitX(selection_.first), g.RollTop(), (selection_.end - selection_.first) * g.unitWidth,
+                     gridBottom - g.RollTop()),
+               QColor(0x30, 0x60, 0xE0, 0x40));
+
   if (cursor_ >= 0) {
     const int x = g.UnitX(0) + static_cast<int>(std::floor(cursor_ * g.unitWidth));
     p.setPen(QPen(QColor(0xFF, 0x60, 0x00), 1));
@@ -130,14 +135,40 @@ void PianoRoll::paintEvent(QPaintEvent* event) {
   }
 }
 
+void PianoRoll::SetSelection(music::UnitRange selection) {
+  if (selection == selection_) return;
+  selection_ = selection;
+  update();
+}
+
 void PianoRoll::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
   const QPoint at = event->position().toPoint();
+  if (event->button() == Qt::RightButton) {
+    emit MenuRequested(event->globalPosition().toPoint());
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
   if (const std::optional<RollCell> cell = CellAt(geometry_, at.x(), at.y())) {
+    dragAnchor_ = -1;
     emit CellClicked(*cell);
   } else if (at.y() < geometry_.RollTop() && at.x() >= geometry_.labelWidth) {
-    emit HeaderClicked(std::min(music::kUnitCount - 1, (at.x() - geometry_.labelWidth) / geometry_.unitWidth));
+    const int unit = std::min(music::kUnitCount - 1, (at.x() - geometry_.labelWidth) / geometry_.unitWidth);
+    if (event->modifiers() & Qt::ShiftModifier && !selection_.Empty()) {
+      // Shift extends the selection there was to the unit clicked.
+      dragAnchor_ = unit < selection_.first ? selection_.end - 1 : selection_.first;
+      emit HeaderDragged(std::min(dragAnchor_, unit), std::max(dragAnchor_, unit) + 1);
+      return;
+    }
+    dragAnchor_ = unit;
+    emit HeaderClicked(unit);
   }
+}
+
+void PianoRoll::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton) || dragAnchor_ < 0) return;
+  const QPoint at = event->position().toPoint();
+  const int unit = std::clamp((at.x() - geometry_.labelWidth) / geometry_.unitWidth, 0, music::kUnitCount - 1);
+  emit HeaderDragged(std::min(dragAnchor_, unit), std::max(dragAnchor_, unit) + 1);
 }
 
 PitchRuler::PitchRuler(const RollGeometry& geometry, QWidget* parent) : QWidget(parent), geometry_(geometry) {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "editing/RollGeometry.h"
+#include "music/Selection.h"
 #include "music/Song.h"
 
 namespace kelvane {
@@ -33,6 +34,10 @@ class PianoRoll : public QWidget {
   const music::Song& Song() const { return song_; }
   void SetTrackVisible(int track, bool visible);
   bool IsTrackVisible(int track) const { return visible_[static_cast<std::size_t>(track)]; }
+  // The units selected (across the tracks of its mask), drawn shaded;
+  // empty for none.
+  void SetSelection(music::UnitRange selection);
+  const music::UnitRange& Selection() const { return selection_; }
   // The play cursor at a unit (with fraction); a negative value hides it.
   void SetCursorUnit(double unit);
   double CursorUnit() const { return cursor_; }
@@ -44,16 +49,24 @@ class PianoRoll : public QWidget {
   void CellClicked(kelvane::RollCell cell);
   // A left click on the bar numbers above the grid, at unit 0..767.
   void HeaderClicked(int unit);
+  // A drag over the bar numbers (Shift extends the selection there was):
+  // the units from where it started to where the mouse is, whole sixteenths.
+  void HeaderDragged(int firstUnit, int endUnit);
+  // A right click on the roll, at the screen point global.
+  void MenuRequested(QPoint global);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   RollGeometry geometry_;
   music::Song song_;
   std::array<bool, music::kTrackCount> visible_{};
   double cursor_ = -1;
+  music::UnitRange selection_{0, 0, 0};
+  int dragAnchor_ = -1;  // unit where a drag over the bar numbers began
 };
 
 // The pitch names beside a piano roll, rows lined up with it; it stays in

@@ -289,6 +289,58 @@ TEST_F(MusicPageTest, ImportMusicReplacesTheMusicAsOneStep) {
   EXPECT_EQ(prompts_.boxes[1].caption, U("Import Music"));
 }
 
+// Drag over the bar numbers to select, then edit the selection by key;
+// each edit is one undoable step and a refused one says why.
+TEST_F(MusicPageTest, SelectionEditsByKey) {
+  OpenSong("t120 c4 d4 e4 f4 c4 d4 e4 f4;g1");
+  Find<QTabWidget>("PageControl1")->setCurrentWidget(Find<QWidget>("TabMusicRoll"));
+  Form().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+  kelvane::PianoRoll* roll = page_->Roll();
+  const kelvane::RollGeometry& g = roll->Geometry();
+  const ruv::Bytes opened = Image();
+  // Units 0 to 15 of every shown track: drag from unit 0 to unit 15.
+  QTest::mousePress(roll, Qt::LeftButton, Qt::NoModifier, QPoint(g.UnitX(0) + 1, 3));
+  QTest::mouseMove(roll, QPoint(g.UnitX(15) + 1, 3));
+  QTest::mouseRelease(roll, Qt::LeftButton, Qt::NoModifier, QPoint(g.UnitX(15) + 1, 3));
+  EXPECT_EQ(page_->SelectedUnits(), (music::UnitRange{0, 16, 0xFF}));
+  // Shift extends it to unit 31.
+  QTest::mouseClick(roll, Qt::LeftButton, Qt::ShiftModifier, QPoint(g.UnitX(31) + 1, 3));
+  EXPECT_EQ(page_->SelectedUnits(), (music::UnitRange{0, 32, 0xFF}));
+
+  roll->setFocus();
+  QTest::keyClick(roll, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(Unit(0, 0), 6);   // C4 -> C#4
+  EXPECT_EQ(Unit(0, 16), 6);  // the second c4, inside the selection
+  EXPECT_EQ(Unit(1, 0), 13);  // track 2's G4 too
+  EXPECT_EQ(Find<QAction>("KeyUndo")->text(), U("&Undo Transpose"));
+  Find<QAction>("KeyUndo")->trigger();
+  EXPECT_EQ(Image(), opened);
+
+  // Two octaves up would leave G3..G5: refused, with a word.
+  QTest::keyClick(roll, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(roll, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Find<QLabel>("LabelRollStatus")->text(), U("Can't transpose: a note would leave G3..G5"));
+  Find<QAction>("KeyUndo")->trigger();
+  EXPECT_EQ(Image(), opened);
+
+  // Cut the first half bar, paste it at unit 32.
+  QTest::mousePress(roll, Qt::LeftButton, Qt::NoModifier, QPoint(g.UnitX(0) + 1, 3));
+  QTest::mouseMove(roll, QPoint(g.UnitX(7) + 1, 3));
+  QTest::mouseRelease(roll, Qt::LeftButton, Qt::NoModifier, QPoint(g.UnitX(7) + 1, 3));
+  QTest::keyClick(roll, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(Unit(0, 0), 0xFF);
+  QTest::mouseClick(roll, Qt::LeftButton, Qt::NoModifier, QPoint(g.UnitX(32) + 1, 3));  // the cursor to unit 32
+  QTest::keyClick(roll, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Unit(0, 32), 5);
+  EXPECT_EQ(Unit(0, 36), 7);
+  EXPECT_EQ(Image()[ruv::kOffsetBarCount], 2) << "the bar count holds it";
+  EXPECT_EQ(Find<QAction>("KeyUndo")->text(), U("&Undo Paste"));
+  Find<QAction>("KeyUndo")->trigger();
+  Find<QAction>("KeyUndo")->trigger();
+  EXPECT_EQ(Image(), opened);
+}
+
 TEST_F(MusicPageTest, TempoAndBarCountAreFields) {
   OpenSong();
   auto* tempo = Find<QSpinBox>("SpinTempo");

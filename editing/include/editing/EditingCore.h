@@ -18,6 +18,7 @@
 #include "editing/PaintTarget.h"
 #include "editing/TargetPicture.h"
 #include "music/Import.h"
+#include "music/Selection.h"
 #include "music/SongEdit.h"
 #include "picture/IndexedPicture.h"
 #include "picture/PictureRecord.h"
@@ -119,6 +120,13 @@ class EditingCore {
   music::EditStatus ChangeNote(int track, int unit, int pitch);
   music::EditStatus RemoveNote(int track, int unit);
   music::EditStatus SetTempoCode(int code);
+  // Selection edits of the music (see music/Selection.h), each one step:
+  // "Transpose", "Delete", "Cut", "Paste", "Insert Bar", "Delete Bar".
+  music::EditStatus TransposeUnits(music::UnitRange range, int semitones);
+  music::EditStatus ClearUnits(const std::string& name, music::UnitRange range);
+  music::EditStatus PasteUnits(const music::MusicClip& clip, int at);
+  music::EditStatus InsertBar(int bar, std::uint8_t tracks);
+  music::EditStatus DeleteBar(int bar, std::uint8_t tracks);
   // Replaces the Record's music by an import's ("Import Music"); false,
   // nothing changed, when it can't be stored (not a Record, not Ok).
   bool ImportMusic(const music::MusicImport& music);
