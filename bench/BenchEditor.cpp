@@ -24,6 +24,7 @@
 #include "TempFolder.h"
 #include "DrawWindow.h"
 #include "Form1.h"
+#include "MusicPage.h"
 #include "PianoRoll.h"
 #include "Prompts.h"
 #include "mml/MusicRecord.h"
@@ -97,22 +98,26 @@ QString BackgroundBitmap() {
 }
 
 // A Record whose eight tracks hold a note every other unit in all 24 bars.
+// A Record of 24 bars whose 8 tracks start a note every other unit, pitches
+// from low to low + span - 1, written once to the benchmarks' folder.
+QString MusicRecordFile(const char* name, int low, int span) {
+  ruv::Bytes r = ruv::NewRecord(ruv::kTypeRecord);
+  r[ruv::kOffsetTempoCode] = 6;
+  r[ruv::kOffsetBarCount] = 24;
+  for (int track = 0; track < music::kTrackCount; ++track)
+    for (int unit = 0; unit < music::kUnitCount; ++unit)
+      r[ruv::UnitOffset(track, unit)] =
+          unit % 2 == 0 ? static_cast<std::uint8_t>(low + (unit / 2 + 3 * track) % span) : music::kEmptyUnit;
+  ruv::SealRecord(r, ruv::kTypeRecord);
+  const fs::path p = Dir() / name;
+  std::FILE* f = std::fopen(p.c_str(), "wb");
+  std::fwrite(r.data(), 1, r.size(), f);
+  std::fclose(f);
+  return QString::fromStdString(p.string());
+}
+
 QString BusyMusicRecord() {
-  static const QString path = [] {
-    ruv::Bytes r = ruv::NewRecord(ruv::kTypeRecord);
-    r[ruv::kOffsetTempoCode] = 6;
-    r[ruv::kOffsetBarCount] = 24;
-    for (int track = 0; track < music::kTrackCount; ++track)
-      for (int unit = 0; unit < music::kUnitCount; ++unit)
-        r[ruv::UnitOffset(track, unit)] =
-            unit % 2 == 0 ? static_cast<std::uint8_t>((unit / 2 + 3 * track) % 25) : music::kEmptyUnit;
-    ruv::SealRecord(r, ruv::kTypeRecord);
-    const fs::path p = Dir() / "busy-music.ruv";
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    std::fwrite(r.data(), 1, r.size(), f);
-    std::fclose(f);
-    return QString::fromStdString(p.string());
-  }();
+  static const QString path = MusicRecordFile("busy-music.ruv", 0, 25);
   return path;
 }
 
@@ -234,6 +239,30 @@ void PianoRollEdit(benchmark::State& state) {
     form->MusicRollClick({301, 20});  // unit 301 is empty in every track: places, then removes
     roll->repaint();
   }
+}
+
+// All 24 bars of 8 busy tracks selected, transposed up and down by a
+// semitone in turn, the roll repainted each time.
+void Transpose24Bars(benchmark::State& state) {
+  App();
+  auto form = std::make_unique<kelvane::TForm1>(Prompts(), QStringList{});
+  form->show();
+  QApplication::processEvents();
+  // Pitches 1 to 23, so a semitone either way always fits.
+  form->OpenRecord(MusicRecordFile("transpose.ruv", 1, 23));
+  form->findChild<QTabWidget*>("PageControl1")->setCurrentWidget(form->findChild<QWidget*>("TabMusicRoll"));
+  QApplication::processEvents();
+  auto* page = form->findChild<kelvane::MusicPage*>("MusicPage");
+  auto* roll = form->findChild<kelvane::PianoRoll*>("MusicRoll");
+  page->SelectUnits(0, music::kUnitCount);
+  const std::size_t steps = form->Doc().History().UndoCount();
+  int step = 1;
+  for (auto _ : state) {
+    page->TransposeSelection(step);
+    step = -step;
+    roll->repaint();
+  }
+  if (form->Doc().History().UndoCount() == steps) state.SkipWithError("nothing was transposed");
 }
 
 void Save(benchmark::State& state) {
@@ -360,6 +389,7 @@ void RegisterEditor() {
   benchmark::RegisterBenchmark("editor/undo_redo_clear", UndoRedoClear)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("editor/type_character", TypeCharacter)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("editor/piano_roll_edit", PianoRollEdit)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("editor/transpose_24_bars", Transpose24Bars)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("editor/pencil_stroke_100", PencilStroke)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("editor/flood_fill_background", FloodFillBackground)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("editor/zoom_16x_redraw", ZoomTo16)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,8 @@
 #include "mml/MmlReader.h"
 #include "mml/MusicRecord.h"
 #include "mml/Score.h"
+#include "music/Import.h"
+#include "music/MidiWriter.h"
 #include "music/MmlWriter.h"
 #include "music/Synth.h"
 
@@ -57,6 +59,15 @@ void MmlRoundTrip(benchmark::State& state) {
   }
 }
 
+// The busy Record as a MIDI file (our own export), imported back.
+void MidiImport(benchmark::State& state) {
+  music::Song song;
+  music::ReadSong(BusyRecord(8), song);
+  std::vector<music::MusicWarning> warnings;
+  const music::Bytes midi = music::SongToMidi(song, warnings);
+  for (auto _ : state) benchmark::DoNotOptimize(music::ImportMidi(midi));
+}
+
 }  // namespace
 
 void RegisterMusic() {
@@ -65,6 +76,7 @@ void RegisterMusic() {
   benchmark::RegisterBenchmark("music/render_stereo", [](benchmark::State& s) { Render(s, 2); })
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("music/record_mml_record", MmlRoundTrip)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("music/midi_import", MidiImport)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace bench

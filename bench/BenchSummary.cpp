@@ -112,6 +112,11 @@ void PrintSummary(const Results& results) {
     std::snprintf(value, sizeof value, "%.3f ms", ms);
     Row("Record -> MML -> record, 4 busy tracks", value, "< 1 ms", ms < 1);
   }
+  if (const Result* r = Find(results, "music/midi_import")) {
+    const double ms = r->secondsPerIteration * 1e3;
+    std::snprintf(value, sizeof value, "%.3f ms", ms);
+    Row("MIDI import, 24 busy bars, 8 tracks", value, "< 5 ms", ms < 5);
+  }
 
   struct EditorRow {
     const char* name;
@@ -129,6 +134,7 @@ void PrintSummary(const Results& results) {
       {"editor/undo_redo_clear", "Undo + redo of a background Clear", 2},
       {"editor/type_character", "Type + delete a title character", 2},
       {"editor/piano_roll_edit", "Piano roll: place or remove a note, redraw", 16},
+      {"editor/transpose_24_bars", "Transpose 24 bars x 8 tracks, redraw", 16},
       {"desktop/thumbnailer_game", "Thumbnailer process, Game record to PNG", 50},
       {"desktop/thumbnailer_manga", "Thumbnailer process, Manga record to PNG", 50},
       {"desktop/thumbnailer_record", "Thumbnailer process, Record to PNG", 50},
