@@ -6,12 +6,6 @@ namespace music {
 
 namespace {
 
-EditStatus CheckImage(std::span<const std::uint8_t> image) {
-  if (image.size() < ruv::kMusicRecordSize) return EditStatus::TooShort;
-  if (image[ruv::kOffsetType] != ruv::kTypeRecord) return EditStatus::NotRecordType;
-  return EditStatus::Ok;
-}
-
 UnitRange Clip(UnitRange range) {
   range.first = std::clamp(range.first, 0, kUnitCount);
   range.end = std::clamp(range.end, range.first, kUnitCount);
@@ -49,7 +43,7 @@ Bytes TrackUnits(std::span<const std::uint8_t> image, int track, int first, int 
 }  // namespace
 
 EditStatus Transpose(std::span<std::uint8_t> image, UnitRange range, int semitones, std::vector<ByteRange>& changes) {
-  if (EditStatus s = CheckImage(image); s != EditStatus::Ok) return s;
+  if (EditStatus s = CheckMusicImage(image); s != EditStatus::Ok) return s;
   range = Clip(range);
   if (range.Empty()) return EditStatus::BadRange;
   // First the check, so a refused move writes nothing.
@@ -72,7 +66,7 @@ EditStatus Transpose(std::span<std::uint8_t> image, UnitRange range, int semiton
 
 MusicClip CopyUnits(std::span<const std::uint8_t> image, UnitRange range) {
   MusicClip clip;
-  if (CheckImage(image) != EditStatus::Ok) return clip;
+  if (CheckMusicImage(image) != EditStatus::Ok) return clip;
   range = Clip(range);
   if (range.Empty()) return clip;
   clip.length = range.end - range.first;
@@ -83,7 +77,7 @@ MusicClip CopyUnits(std::span<const std::uint8_t> image, UnitRange range) {
 }
 
 EditStatus ClearUnits(std::span<std::uint8_t> image, UnitRange range, std::vector<ByteRange>& changes) {
-  if (EditStatus s = CheckImage(image); s != EditStatus::Ok) return s;
+  if (EditStatus s = CheckMusicImage(image); s != EditStatus::Ok) return s;
   range = Clip(range);
   if (range.Empty()) return EditStatus::BadRange;
   const Bytes empty(static_cast<std::size_t>(range.end - range.first), kEmptyUnit);
@@ -93,7 +87,7 @@ EditStatus ClearUnits(std::span<std::uint8_t> image, UnitRange range, std::vecto
 }
 
 EditStatus PasteUnits(std::span<std::uint8_t> image, const MusicClip& clip, int at, std::vector<ByteRange>& changes) {
-  if (EditStatus s = CheckImage(image); s != EditStatus::Ok) return s;
+  if (EditStatus s = CheckMusicImage(image); s != EditStatus::Ok) return s;
   if (clip.Empty() || at < 0 || at >= kUnitCount) return EditStatus::BadRange;
   const int length = std::min(clip.length, kUnitCount - at);
   int lastNote = -1;
@@ -109,7 +103,7 @@ EditStatus PasteUnits(std::span<std::uint8_t> image, const MusicClip& clip, int 
 }
 
 EditStatus InsertBar(std::span<std::uint8_t> image, int bar, std::uint8_t tracks, std::vector<ByteRange>& changes) {
-  if (EditStatus s = CheckImage(image); s != EditStatus::Ok) return s;
+  if (EditStatus s = CheckMusicImage(image); s != EditStatus::Ok) return s;
   if (bar < 0 || bar >= kMaxBars || tracks == 0) return EditStatus::BadRange;
   const int from = bar * kUnitsPerBar;
   for (int t = 0; t < kTrackCount; ++t) {
@@ -124,7 +118,7 @@ EditStatus InsertBar(std::span<std::uint8_t> image, int bar, std::uint8_t tracks
 }
 
 EditStatus DeleteBar(std::span<std::uint8_t> image, int bar, std::uint8_t tracks, std::vector<ByteRange>& changes) {
-  if (EditStatus s = CheckImage(image); s != EditStatus::Ok) return s;
+  if (EditStatus s = CheckMusicImage(image); s != EditStatus::Ok) return s;
   if (bar < 0 || bar >= kMaxBars || tracks == 0) return EditStatus::BadRange;
   const int from = bar * kUnitsPerBar;
   for (int t = 0; t < kTrackCount; ++t) {

@@ -4,13 +4,13 @@
 
 namespace music {
 
-namespace {
-
-EditStatus CheckImage(std::span<const std::uint8_t> image) {
+EditStatus CheckMusicImage(std::span<const std::uint8_t> image) {
   if (image.size() < ruv::kMusicRecordSize) return EditStatus::TooShort;
   if (image[ruv::kOffsetType] != ruv::kTypeRecord) return EditStatus::NotRecordType;
   return EditStatus::Ok;
 }
+
+namespace {
 
 EditStatus CheckPlace(int track, int unit) {
   if (track < 0 || track >= kTrackCount) return EditStatus::BadTrack;
@@ -30,7 +30,7 @@ void SetByte(std::span<std::uint8_t> image, std::size_t offset, std::uint8_t val
 
 EditStatus PlaceNote(std::span<std::uint8_t> image, int track, int unit, int pitch,
                      std::vector<ByteRange>& changes) {
-  if (EditStatus s = CheckImage(image); s != EditStatus::Ok) return s;
+  if (EditStatus s = CheckMusicImage(image); s != EditStatus::Ok) return s;
   if (EditStatus s = CheckPlace(track, unit); s != EditStatus::Ok) return s;
   if (pitch < 0 || pitch > kMaxPitch) return EditStatus::BadPitch;
   SetByte(image, ruv::UnitOffset(track, unit), static_cast<std::uint8_t>(pitch), changes);
@@ -44,21 +44,21 @@ EditStatus PlaceNote(std::span<std::uint8_t> image, int track, int unit, int pit
 }
 
 EditStatus RemoveNote(std::span<std::uint8_t> image, int track, int unit, std::vector<ByteRange>& changes) {
-  if (EditStatus s = CheckImage(image); s != EditStatus::Ok) return s;
+  if (EditStatus s = CheckMusicImage(image); s != EditStatus::Ok) return s;
   if (EditStatus s = CheckPlace(track, unit); s != EditStatus::Ok) return s;
   SetByte(image, ruv::UnitOffset(track, unit), kEmptyUnit, changes);
   return EditStatus::Ok;
 }
 
 EditStatus SetTempoCode(std::span<std::uint8_t> image, int code, std::vector<ByteRange>& changes) {
-  if (EditStatus s = CheckImage(image); s != EditStatus::Ok) return s;
+  if (EditStatus s = CheckMusicImage(image); s != EditStatus::Ok) return s;
   if (code < 0 || code > kMaxTempoCode) return EditStatus::BadTempoCode;
   SetByte(image, ruv::kOffsetTempoCode, static_cast<std::uint8_t>(code), changes);
   return EditStatus::Ok;
 }
 
 EditStatus SetBarCount(std::span<std::uint8_t> image, int bars, std::vector<ByteRange>& changes) {
-  if (EditStatus s = CheckImage(image); s != EditStatus::Ok) return s;
+  if (EditStatus s = CheckMusicImage(image); s != EditStatus::Ok) return s;
   if (bars < 1 || bars > kMaxBars) return EditStatus::BadBarCount;
   SetByte(image, ruv::kOffsetBarCount, static_cast<std::uint8_t>(bars), changes);
   return EditStatus::Ok;

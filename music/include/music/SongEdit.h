@@ -33,6 +33,10 @@ enum class EditStatus {
   BadRange,       // a selection or bar outside the song
 };
 
+// Ok when image is a whole Record (8192 bytes or more, type code 1), else
+// TooShort or NotRecordType: what every music edit asks first.
+EditStatus CheckMusicImage(std::span<const std::uint8_t> image);
+
 // Stores pitch 0..24 at unit 0..767 of track 0..7. A note placed after the
 // last bar raises the bar count to the note's bar, so the note sounds.
 // Appends one range per changed byte run to changes (none when the bytes
