@@ -254,22 +254,33 @@ std::size_t SongPlayer::Render(std::span<std::int16_t> out) {
     const std::int64_t lastLine = floorDiv(frame_ + n - 1, kStep) + 1;
     const std::int64_t firstStep = firstLine - release / kStep - 2;
     const std::int64_t lastStep = lastLine + attack / kStep + 1;  // exclusive
-    const std::int64_t from = firstStep * kStep;
     const auto steps = static_cast<std::size_t>(lastStep - firstStep);
-    MixRange(from, steps * static_cast<std::size_t>(kStep));
     // What each step needs: the gain that brings its loudest frame down to
-    // the threshold, 1 when none passes it.
+    // the threshold, 1 when none passes it. A step's need depends on its
+    // frame numbers alone, so the steps behind the piece that the last
+    // piece already measured are taken from it rather than mixed again.
+    const std::int64_t ownStep = floorDiv(frame_, kStep);
+    std::int64_t mixStep = firstStep;
+    if (cachedFirstStep_ <= firstStep && cachedFirstStep_ + static_cast<std::int64_t>(cachedNeed_.size()) >= ownStep)
+      mixStep = std::max(firstStep, ownStep);
+    const std::int64_t from = mixStep * kStep;
+    MixRange(from, static_cast<std::size_t>(lastStep - mixStep) * static_cast<std::size_t>(kStep));
     need_.assign(steps, 1.0);
     peaks_.clear();
     for (std::size_t st = 0; st < steps; ++st) {
-      float peak = 0.0f;
-      const float* x = mix_.data() + st * static_cast<std::size_t>(kStep) * ch;
-      for (std::size_t i = 0; i < static_cast<std::size_t>(kStep) * ch; ++i) peak = std::max(peak, std::abs(x[i]));
-      if (peak > threshold) {
-        need_[st] = threshold / peak;
-        peaks_.push_back(st);
+      const std::int64_t step = firstStep + static_cast<std::int64_t>(st);
+      if (step < mixStep) {
+        need_[st] = cachedNeed_[static_cast<std::size_t>(step - cachedFirstStep_)];
+      } else {
+        float peak = 0.0f;
+        const float* x = mix_.data() + static_cast<std::size_t>(step - mixStep) * static_cast<std::size_t>(kStep) * ch;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(kStep) * ch; ++i) peak = std::max(peak, std::abs(x[i]));
+        if (peak > threshold) need_[st] = threshold / peak;
       }
+      if (need_[st] < 1.0) peaks_.push_back(st);
     }
+    cachedNeed_ = need_;
+    cachedFirstStep_ = firstStep;
     // The gain at each line: at most a step's need at both lines around the
     // step, rising back at most 1/release a frame after it and falling at
     // most 1/attack a frame before it; so min over such steps of

@@ -109,6 +109,8 @@ class SongPlayer {
   std::vector<double> need_;        // the limiter's gain each step of a piece needs
   std::vector<std::size_t> peaks_;  // steps of a piece above the threshold
   std::vector<double> lines_;       // the limiter's gain at the piece's grid lines
+  std::vector<double> cachedNeed_;  // the needs of the last piece's steps, from
+  std::int64_t cachedFirstStep_ = 0;  // this step on
   std::vector<std::pair<std::size_t, double>> behind_, ahead_;  // the limiter's queues
   std::int64_t frame_ = 0;
   std::int64_t total_ = 0;
