@@ -29,10 +29,6 @@ FieldSlot SlotOf(TextField field) {
   return {"Title", ruv::kSlotTitle, kMergeTitle, false};
 }
 
-int TypeOfTarget(const PaintTarget& target) {
-  return target.kind == PaintTarget::Kind::Panel ? ruv::kTypeManga : ruv::kTypeGame;
-}
-
 picture::PictureStatus StatusOfRule(EditRule rule) {
   switch (rule) {
     case EditRule::Ok: return picture::PictureStatus::Ok;
@@ -114,7 +110,7 @@ EditRule EditingCore::MayEdit() const { return doc_.IsFullSize() ? EditRule::Ok 
 EditRule EditingCore::MayChangePicture(const PaintTarget& target) const {
   if (!doc_.IsFullSize()) return EditRule::NoDocument;
   if (target.kind == PaintTarget::Kind::None) return EditRule::NoSuchFrame;
-  if (doc_.RecordType != TypeOfTarget(target)) return EditRule::WrongType;
+  if (!TargetFitsType(target, doc_.RecordType)) return EditRule::WrongType;
   if (doc_.Image[ruv::kOffsetLock] != 0) return EditRule::Locked;
   if (target.kind == PaintTarget::Kind::Frame &&
       picture::LookupFrame(doc_.Image, target.frame).status != picture::PictureStatus::Ok)
@@ -201,7 +197,7 @@ picture::PictureStatus EditingCore::ClearPicture(const PaintTarget& target) {
   // starts with.
   if (!doc_.IsFullSize()) return picture::PictureStatus::ImageTooShort;
   if (target.kind == PaintTarget::Kind::None) return picture::PictureStatus::NoSuchPicture;
-  if (doc_.RecordType != TypeOfTarget(target)) return picture::PictureStatus::WrongType;
+  if (!TargetFitsType(target, doc_.RecordType)) return picture::PictureStatus::WrongType;
   picture::PictureStatus status = picture::PictureStatus::NoSuchPicture;
   Change("Clear " + TargetNoun(target), 0, true, [&](std::span<std::uint8_t> image) {
     status = target.kind == PaintTarget::Kind::Background ? picture::ClearBackground(image)

@@ -22,16 +22,6 @@ namespace {
 
 const QString kBitmapFilter = QStringLiteral("Bitmap Files (*.bmp)");
 
-bool TargetFitsType(const PaintTarget& target, int recordType) {
-  switch (target.kind) {
-    case PaintTarget::Kind::None: return false;
-    case PaintTarget::Kind::Background:
-    case PaintTarget::Kind::Frame: return recordType == ruv::kTypeGame;
-    case PaintTarget::Kind::Panel: return recordType == ruv::kTypeManga;
-  }
-  return false;
-}
-
 // The Tag the picture views carry, for whoever inspects the popup.
 int TagOf(const PictureView& view, const std::optional<TreeNode>& selection) {
   switch (view.kind) {

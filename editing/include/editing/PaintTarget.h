@@ -23,4 +23,16 @@ struct PaintTarget {
   friend constexpr bool operator==(const PaintTarget&, const PaintTarget&) = default;
 };
 
+// True when target names a picture a record of recordType has: the
+// background and frames in a Game, panels in a Manga.
+constexpr bool TargetFitsType(const PaintTarget& target, int recordType) {
+  switch (target.kind) {
+    case PaintTarget::Kind::None: return false;
+    case PaintTarget::Kind::Background:
+    case PaintTarget::Kind::Frame: return recordType == ruv::kTypeGame;
+    case PaintTarget::Kind::Panel: return recordType == ruv::kTypeManga;
+  }
+  return false;
+}
+
 }  // namespace kelvane
